@@ -1,0 +1,23 @@
+# Thin layer over the CMake presets: `make run` builds and starts the program,
+# `make test` builds it and runs every test.
+PRESET ?= release
+
+.PHONY: all build run test clean format
+
+all: build
+
+build:
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET)
+
+run: build
+	./build/$(PRESET)/max3
+
+test: build
+	ctest --preset $(PRESET)
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build

@@ -1,0 +1,160 @@
+#include "channel/fixed_writer.h"
+
+#include <string_view>
+
+#include "channel/power_of_ten.h"
+
+namespace max3 {
+namespace {
+
+// floor(log10(2) * 65536): estimates a decimal exponent from a binary one.
+constexpr std::int32_t log10Of2Scaled = 19728;
+constexpr std::int32_t largestFixedExponent = 35;
+constexpr std::uint64_t tenToThe17 = 100'000'000'000'000'000u;
+constexpr std::uint64_t tenToThe18 = 1'000'000'000'000'000'000u;
+// Characters of the exponent form besides its digits: sign, point, E, sign, 4 digits.
+constexpr std::int32_t exponentFormOverhead = 8;
+
+class TextOut {
+ public:
+  explicit TextOut(ShortText& text) : text_(text) { text_.length = 0; }
+  void put(char c) { text_.bytes[text_.length++] = static_cast<std::uint8_t>(c); }
+  void put(std::string_view part) {
+    for (char c : part)
+      put(c);
+  }
+  void blanks(std::int32_t count) {
+    for (; count > 0; --count)
+      put(' ');
+  }
+  void digits(const DigitString& from, std::int32_t start, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i)
+      put(from.digit[start + i]);
+  }
+
+ private:
+  ShortText& text_;
+};
+
+void exponentForm(TextOut& out, bool negative, DecimalParts parts, std::int32_t width) {
+  std::int32_t shown = width - exponentFormOverhead;
+  if (shown < 2) shown = 2;
+  if (shown > generatedDigits) shown = generatedDigits;
+  DigitString digits;
+  generateDigits(parts.mantissa, shown, digits);
+  std::int32_t start = 1;
+  if (digits.digit[0] == '1') {
+    ++parts.exponent;
+    start = 0;
+  }
+  out.blanks(width - shown - exponentFormOverhead);
+  out.put(negative ? '-' : ' ');
+  out.digits(digits, start, 1);
+  out.put('.');
+  out.digits(digits, start + 1, shown - 1);
+  out.put('E');
+  out.put(parts.exponent < 0 ? '-' : '+');
+  std::int32_t magnitude = parts.exponent < 0 ? -parts.exponent : parts.exponent;
+  char exponentDigits[4];
+  for (int i = 3; i >= 0; --i, magnitude /= 10)
+    exponentDigits[i] = static_cast<char>('0' + magnitude % 10);
+  out.put({exponentDigits, 4});
+}
+
+void fixedForm(TextOut& out, bool negative, DecimalParts parts, std::int32_t width,
+               std::int32_t decimals) {
+  std::int32_t integerDigits = parts.exponent + 1;
+  DigitString digits;
+  generateDigits(parts.mantissa, integerDigits + decimals, digits);
+  std::int32_t start = 1;
+  if (digits.digit[0] == '1') {
+    ++integerDigits;
+    start = 0;
+  }
+  const std::int32_t length =
+      integerDigits + (negative ? 1 : 0) + (decimals > 0 ? decimals + 1 : 0);
+  out.blanks(width - length);
+  if (negative) out.put('-');
+  out.digits(digits, start, integerDigits);
+  if (decimals > 0) {
+    out.put('.');
+    out.digits(digits, start + integerDigits, decimals);
+  }
+}
+
+}  // namespace
+
+DecimalParts normalizeDecimal(Extended x) {
+  DecimalParts parts{x, 0};
+  while (!parts.mantissa.isZero()) {
+    // A denormal, with biased exponent 0, counts as 2^-16383.
+    const std::int32_t e = parts.mantissa.biasedExponent() - Extended::exponentBias;
+    // Arithmetic shift: rounds towards minus infinity.
+    const std::int32_t k = (e * log10Of2Scaled) >> 16;
+    if (k == 0) break;
+    parts.exponent += k;
+    parts.mantissa = scaleByPowerOfTen(parts.mantissa, -k);
+  }
+  return parts;
+}
+
+void generateDigits(Extended m, std::int32_t count, DigitString& digits) {
+  digits.digit[0] = '0';
+  std::uint64_t v = (m * Extended::fromInteger(tenToThe17)).roundedToInteger().toUnsigned();
+  if (v >= tenToThe18) {
+    v -= tenToThe18;
+    digits.digit[0] = '1';
+  }
+  for (std::int32_t i = generatedDigits; i >= 1; --i, v /= 10) {
+    digits.digit[i] = static_cast<char>('0' + v % 10);
+  }
+  if (count >= generatedDigits) {
+    for (std::int32_t i = generatedDigits + 1; i <= count; ++i)
+      digits.digit[i] = '0';
+    return;
+  }
+  if (digits.digit[count + 1] < '5') return;
+  for (std::int32_t i = count;; --i) {
+    if (digits.digit[i] != '9') {
+      ++digits.digit[i];
+      return;
+    }
+    digits.digit[i] = '0';
+  }
+}
+
+ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals) {
+  if (width > maxFieldWidth) width = maxFieldWidth;
+  const bool negative = x.signBit();
+  ShortText text;
+  TextOut out(text);
+  if (x.isNan() || x.isInfinite()) {
+    const std::string_view name = x.isNan() ? "Nan" : negative ? "-Inf" : "+Inf";
+    out.blanks(width - static_cast<std::int32_t>(name.size()));
+    out.put(name);
+    return text;
+  }
+  const Extended a = x.magnitude();
+  if (decimals < 0) {
+    exponentForm(out, negative, normalizeDecimal(a), width);
+    return text;
+  }
+  if (decimals > maxDecimals) decimals = maxDecimals;
+  DecimalParts parts{a, 0};
+  if (a >= Extended::fromInteger(10)) {
+    parts = normalizeDecimal(a);
+    if (parts.exponent > largestFixedExponent) {
+      exponentForm(out, negative, parts, width);
+      return text;
+    }
+  }
+  fixedForm(out, negative, parts, width, decimals);
+  return text;
+}
+
+TextChannel& writeFixed(TextChannel& channel, Extended x, std::int32_t width,
+                        std::int32_t decimals) {
+  return writePadded(channel, formatFixed(x, width, decimals), width);
+}
+
+}  // namespace max3

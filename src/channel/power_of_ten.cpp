@@ -1,0 +1,26 @@
+#include "channel/power_of_ten.h"
+
+#include "channel/power_tables.h"
+
+namespace max3 {
+
+Extended scaleByPowerOfTen(Extended x, std::int32_t n) {
+  if (n == 0) return x;
+  if (n >= scaleLimit) return Extended::infinity();
+  if (n <= -scaleLimit) return Extended();
+  const bool divide = n < 0;
+  const std::uint32_t magnitude = static_cast<std::uint32_t>(divide ? -n : n);
+  auto apply = [divide](Extended value, ExtendedBits power) {
+    const Extended factor = Extended::fromBits(power);
+    return divide ? value / factor : value * factor;
+  };
+  x = apply(x, powers::small[magnitude % 32]);
+  const std::uint32_t q = magnitude / 32;
+  if (q == 0) return x;
+  if (q % 16 != 0) x = apply(x, powers::middle[q % 16]);
+  const std::uint32_t r = q / 16;
+  if (r == 0) return x;
+  return apply(x, powers::large[r]);
+}
+
+}  // namespace max3

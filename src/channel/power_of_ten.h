@@ -1,0 +1,18 @@
+// Scaling an extended value by a power of ten through three tables.
+#pragma once
+
+#include <cstdint>
+
+#include "channel/extended.h"
+
+namespace max3 {
+
+// From this magnitude of n on the result is infinity (n > 0) or zero (n < 0),
+// whatever the value.
+inline constexpr std::int32_t scaleLimit = 5120;
+
+// x * 10^n (or x / 10^-n), one rounding per table step, in the order small,
+// middle, large powers. A product beyond the extended range raises EOverflow.
+Extended scaleByPowerOfTen(Extended x, std::int32_t n);
+
+}  // namespace max3

@@ -1,0 +1,235 @@
+#include "channel/text_channel.h"
+
+#include <cstring>
+
+namespace max3 {
+
+thread_local std::int32_t pendingIoError = 0;
+
+namespace {
+
+TextChannel input{platform::StandardStream::input};
+TextChannel output{platform::StandardStream::output};
+
+void record(std::int32_t code) {
+  if (code != 0) pendingIoError = code;
+}
+
+std::int32_t fillBuffer(TextChannel& channel) {
+  channel.position = 0;
+  channel.fill = 0;
+  const platform::ReadResult result =
+      platform::streams().read(channel.handle, channel.buffer, channel.capacity);
+  if (result.brokenPipe) return 0;
+  if (result.error != 0) return result.error;
+  channel.fill = result.count;
+  return 0;
+}
+
+std::int32_t deliverBuffer(TextChannel& channel) {
+  if (channel.position == 0) return 0;
+  const std::int32_t code =
+      platform::streams().write(channel.handle, channel.buffer, channel.position);
+  channel.position = 0;  // delivered or lost
+  return code;
+}
+
+void doNothing(TextChannel&) {}
+
+void deliverStatement(TextChannel& channel) {
+  record(deliverBuffer(channel));
+}
+
+const ChannelOperations inputOperations{fillBuffer, doNothing, doNothing};
+
+bool openInput(TextChannel& channel) {
+  channel.flags = defaultLineBreakStyle;
+  channel.state = ChannelState::openForInput;
+  channel.position = 0;
+  channel.fill = 0;
+  channel.capacity = channelCapacity;
+  channel.operations = &inputOperations;
+  std::int32_t error = 0;
+  channel.handle = platform::streams().standardHandle(channel.stream, &error);
+  if (channel.handle == platform::invalidHandle) {
+    channel.state = ChannelState::closed;
+    record(error);
+  }
+  if (channel.state != ChannelState::openForInput) {
+    record(inputOpenFailed);
+    return false;
+  }
+  return true;
+}
+
+bool openOutput(TextChannel& channel) {
+  channel.flags = defaultLineBreakStyle;
+  channel.state = ChannelState::openForOutput;
+  channel.position = 0;
+  channel.capacity = channelCapacity;
+  channel.operations = &whenFull;
+  std::int32_t error = 0;
+  channel.handle = platform::streams().standardHandle(channel.stream, &error);
+  if (channel.handle == platform::invalidHandle) {
+    channel.state = ChannelState::closed;
+    record(error);
+  } else {
+    switch (platform::streams().kindOf(channel.handle)) {
+      case platform::HandleKind::unknown:
+        platform::streams().close(channel.handle);
+        channel.state = ChannelState::closed;
+        break;
+      case platform::HandleKind::character:
+        channel.operations = &eachStatement;
+        break;
+      case platform::HandleKind::other:
+        break;
+    }
+  }
+  if (channel.state != ChannelState::openForOutput) {
+    record(outputOpenFailed);
+    return false;
+  }
+  return true;
+}
+
+constexpr std::uint8_t blankBlock[64] = {
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+}  // namespace
+
+const ChannelOperations eachStatement{deliverBuffer, deliverStatement, doNothing};
+const ChannelOperations whenFull{deliverBuffer, doNothing, doNothing};
+
+TextChannel& inputChannel() {
+  return input;
+}
+TextChannel& outputChannel() {
+  return output;
+}
+
+void prepareChannels() {
+  for (TextChannel* channel : {&input, &output}) {
+    const platform::StandardStream stream = channel->stream;
+    *channel = TextChannel{stream};
+  }
+}
+
+bool ensureOpen(TextChannel& channel) {
+  if (channel.stream == platform::StandardStream::input) {
+    return channel.state == ChannelState::openForInput || openInput(channel);
+  }
+  return channel.state == ChannelState::openForOutput || openOutput(channel);
+}
+
+CharResult readChar(TextChannel& channel) {
+  constexpr CharResult end{endOfInputByte, true};
+  if (!ensureOpen(channel)) return end;
+  for (;;) {
+    if (channel.position < channel.fill) {
+      const std::uint8_t byte = channel.buffer[channel.position];
+      if (byte == endOfInputByte && (channel.flags & lineBreakFlag) != 0) return end;
+      ++channel.position;
+      return {byte, false};
+    }
+    const std::int32_t code = channel.operations->transfer(channel);
+    if (code != 0) {
+      record(code);
+      return end;
+    }
+    if (channel.fill == 0) {
+      // End of input; with the line-break flag it is kept for good.
+      if ((channel.flags & lineBreakFlag) != 0) {
+        channel.buffer[0] = endOfInputByte;
+        channel.fill = 1;
+      }
+      return end;
+    }
+  }
+}
+
+void unreadChar(TextChannel& channel) {
+  --channel.position;
+}
+
+TextChannel& writeBytes(TextChannel& channel, const std::uint8_t* bytes, std::uint32_t count) {
+  if (!ensureOpen(channel)) return channel;
+  for (;;) {
+    const std::uint32_t free = channel.capacity - channel.position;
+    if (count < free) {
+      std::memcpy(channel.buffer + channel.position, bytes, count);
+      channel.position += count;
+      return channel;
+    }
+    std::memcpy(channel.buffer + channel.position, bytes, free);
+    channel.position = channel.capacity;
+    const std::int32_t code = channel.operations->transfer(channel);
+    if (code != 0) {
+      record(code);
+      return channel;
+    }
+    bytes += free;
+    count -= free;
+  }
+}
+
+TextChannel& writeSpaces(TextChannel& channel, std::int32_t count) {
+  if (count <= 0) return channel;
+  while (count > 64) {
+    writeBytes(channel, blankBlock, 64);
+    count -= 64;
+    if (pendingIoError != 0) return channel;
+  }
+  return writeBytes(channel, blankBlock, static_cast<std::uint32_t>(count));
+}
+
+TextChannel& writePadded(TextChannel& channel, const ShortText& text, std::int32_t width) {
+  writeSpaces(channel, width - text.length);
+  return writeBytes(channel, text.bytes, text.length);
+}
+
+TextChannel& writeText(TextChannel& channel, std::u16string_view text) {
+  // Converted piece by piece through a fixed buffer, so that no memory is taken.
+  std::uint8_t bytes[channelCapacity];
+  do {
+    std::size_t consumed = 0;
+    const std::size_t length = platform::encodeText(text, consumed, bytes, sizeof bytes);
+    writeBytes(channel, bytes, static_cast<std::uint32_t>(length));
+    text.remove_prefix(consumed);
+  } while (!text.empty());
+  return channel;
+}
+
+TextChannel& writeLine(TextChannel& channel) {
+  static constexpr std::uint8_t crLf[2] = {13, 10};
+  // A channel that is still closed takes the default style when it opens.
+  const bool crLfStyle =
+      channel.state != ChannelState::openForOutput || (channel.flags & lineBreakFlag) != 0;
+  writeBytes(channel, crLfStyle ? crLf : crLf + 1, crLfStyle ? 2 : 1);
+  flushChannel(channel);
+  return channel;
+}
+
+void flushChannel(TextChannel& channel) {
+  if (channel.state == ChannelState::openForOutput) channel.operations->statementEnd(channel);
+}
+
+std::int32_t forceFlush(TextChannel& channel) {
+  if (channel.state != ChannelState::openForOutput) return 0;
+  const std::int32_t code = channel.operations->transfer(channel);
+  record(code);
+  return code;
+}
+
+void closeChannels() {
+  if (input.state == ChannelState::openForInput) input.operations->close(input);
+  if (output.state == ChannelState::openForOutput) {
+    record(output.operations->transfer(output));
+    output.operations->close(output);
+  }
+}
+
+}  // namespace max3

@@ -1,0 +1,89 @@
+// The two buffered text channels over standard input and standard output.
+//
+// Channel operations never raise: trouble is recorded as a code in
+// pendingIoError and the operation returns normally. checkIo in the failure
+// model turns a pending code into a failure.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace max3 {
+
+// Codes the channels record besides the platform's own.
+inline constexpr std::int32_t inputOpenFailed = 104;
+inline constexpr std::int32_t outputOpenFailed = 105;
+inline constexpr std::int32_t invalidNumericInput = 106;
+
+// The calling thread's pending I/O error, 0 for none. Channel operations only
+// store non-zero codes; only checkIo reads and clears it.
+extern thread_local std::int32_t pendingIoError;
+
+enum class ChannelState : std::uint8_t { closed, openForInput, openForOutput };
+
+inline constexpr std::uint16_t lineBreakFlag = 1;  // CR LF line ends; byte 26 ends input
+inline constexpr std::uint16_t defaultLineBreakStyle = lineBreakFlag;
+inline constexpr std::uint32_t channelCapacity = 128;
+inline constexpr std::uint8_t endOfInputByte = 26;
+
+struct TextChannel;
+
+// What a channel does to move bytes, at the end of a write statement, and
+// when it closes; chosen when it opens.
+struct ChannelOperations {
+  std::int32_t (*transfer)(TextChannel& channel);
+  void (*statementEnd)(TextChannel& channel);
+  void (*close)(TextChannel& channel);
+};
+
+struct TextChannel {
+  platform::StandardStream stream;  // which standard stream it is bound to
+  platform::Handle handle = platform::invalidHandle;
+  ChannelState state = ChannelState::closed;
+  std::uint16_t flags = 0;
+  std::uint32_t capacity = 0;
+  std::uint32_t position = 0;  // input: next byte; output: bytes waiting
+  std::uint32_t fill = 0;      // input: valid bytes
+  const ChannelOperations* operations = nullptr;
+  std::uint8_t buffer[channelCapacity] = {};
+};
+
+TextChannel& inputChannel();
+TextChannel& outputChannel();
+
+// Both channels closed with empty buffers, as at start-up.
+void prepareChannels();
+
+// Delivery policies of the output channel.
+extern const ChannelOperations eachStatement;  // character device: deliver every statement
+extern const ChannelOperations whenFull;       // file or pipe: deliver full buffers only
+
+struct CharResult {
+  std::uint8_t byte;  // 26 at the end
+  bool end;
+};
+
+bool ensureOpen(TextChannel& channel);
+CharResult readChar(TextChannel& channel);
+void unreadChar(TextChannel& channel);
+
+TextChannel& writeBytes(TextChannel& channel, const std::uint8_t* bytes, std::uint32_t count);
+TextChannel& writeSpaces(TextChannel& channel, std::int32_t count);
+
+// A short text: up to 255 bytes.
+struct ShortText {
+  std::uint8_t length = 0;
+  std::uint8_t bytes[255];
+  std::string_view view() const { return {reinterpret_cast<const char*>(bytes), length}; }
+};
+
+TextChannel& writePadded(TextChannel& channel, const ShortText& text, std::int32_t width);
+TextChannel& writeText(TextChannel& channel, std::u16string_view text);
+TextChannel& writeLine(TextChannel& channel);
+void flushChannel(TextChannel& channel);
+std::int32_t forceFlush(TextChannel& channel);
+void closeChannels();
+
+}  // namespace max3

@@ -1,0 +1,71 @@
+// Building short UTF-16 texts in fixed buffers, with no memory taken, so
+// that the reports can be written even from a fault handler.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace max3 {
+
+// Writes `value` in decimal at `out`; returns the characters written.
+inline std::size_t writeDecimal(std::int64_t value, char16_t* out) {
+  char16_t digits[20];
+  std::size_t count = 0;
+  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : value;
+  do {
+    digits[count++] = static_cast<char16_t>(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  std::size_t length = 0;
+  if (value < 0) out[length++] = u'-';
+  while (count > 0)
+    out[length++] = digits[--count];
+  return length;
+}
+
+// Uppercase hexadecimal with at least `minimum` digits.
+inline std::size_t writeHex(std::uint64_t value, std::size_t minimum, char16_t* out) {
+  char16_t digits[16];
+  std::size_t count = 0;
+  do {
+    digits[count++] = u"0123456789ABCDEF"[value & 15];
+    value >>= 4;
+  } while (value != 0);
+  std::size_t length = 0;
+  for (; count + length < minimum; ++length)
+    out[length] = u'0';
+  while (count > 0)
+    out[length++] = digits[--count];
+  return length;
+}
+
+class TextBuilder {
+ public:
+  TextBuilder(char16_t* out, std::size_t capacity) : out_(out), capacity_(capacity) {}
+  TextBuilder& text(std::u16string_view part) {
+    for (char16_t c : part)
+      put(c);
+    return *this;
+  }
+  TextBuilder& ascii(std::string_view part) {
+    for (char c : part)
+      put(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    return *this;
+  }
+  TextBuilder& hex(std::uint64_t value, std::size_t minimum) {
+    char16_t digits[16];
+    return text({digits, writeHex(value, minimum, digits)});
+  }
+  std::u16string_view view() const { return {out_, length_}; }
+
+ private:
+  void put(char16_t c) {
+    if (length_ < capacity_) out_[length_++] = c;
+  }
+  char16_t* out_;
+  std::size_t capacity_;
+  std::size_t length_ = 0;
+};
+
+}  // namespace max3

@@ -1,0 +1,90 @@
+// The standard streams over POSIX descriptors 0, 1 and 2.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/platform.h"
+
+namespace max3::platform {
+namespace {
+
+Handle posixStandardHandle(StandardStream stream, std::int32_t* error) {
+  const int fd = static_cast<int>(stream);
+  if (fcntl(fd, F_GETFD) == -1) {
+    *error = errno;
+    return invalidHandle;
+  }
+  return fd;
+}
+
+HandleKind posixKindOf(Handle handle) {
+  struct stat status;
+  if (fstat(handle, &status) != 0) return HandleKind::unknown;
+  return S_ISCHR(status.st_mode) ? HandleKind::character : HandleKind::other;
+}
+
+// A stream the parent left non-blocking: wait until it is ready instead of
+// losing the transfer.
+bool waitUntilReady(Handle handle, short events) {
+  pollfd entry{handle, events, 0};
+  while (poll(&entry, 1, -1) == -1) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+ReadResult posixRead(Handle handle, std::uint8_t* buffer, std::uint32_t capacity) {
+  for (;;) {
+    const ssize_t got = ::read(handle, buffer, capacity);
+    if (got >= 0) return {static_cast<std::uint32_t>(got), 0, false};
+    if (errno == EINTR) continue;
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitUntilReady(handle, POLLIN)) continue;
+    if (errno == EPIPE) return {0, 0, true};
+    return {0, errno, false};
+  }
+}
+
+std::int32_t posixWrite(Handle handle, const std::uint8_t* bytes, std::uint32_t count) {
+  while (count > 0) {
+    const ssize_t put = ::write(handle, bytes, count);
+    if (put > 0) {
+      bytes += put;
+      count -= static_cast<std::uint32_t>(put);
+      continue;
+    }
+    if (put == -1 && errno == EINTR) continue;
+    if (put == -1 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitUntilReady(handle, POLLOUT)) {
+      continue;
+    }
+    return put == 0 ? EIO : errno;
+  }
+  return 0;
+}
+
+void posixClose(Handle handle) {
+  ::close(handle);
+}
+
+constexpr StreamOperations posixTable{posixStandardHandle, posixKindOf, posixRead, posixWrite,
+                                      posixClose};
+const StreamOperations* current = &posixTable;
+
+}  // namespace
+
+const StreamOperations& streams() {
+  return *current;
+}
+const StreamOperations& posixStreams() {
+  return posixTable;
+}
+
+const StreamOperations* replaceStreams(const StreamOperations* operations) {
+  const StreamOperations* previous = current;
+  current = operations;
+  return previous;
+}
+
+}  // namespace max3::platform

@@ -1,0 +1,60 @@
+// UTF-16 text to the process's UTF-8 bytes.
+#include "platform/platform.h"
+
+namespace max3::platform {
+namespace {
+
+bool isHighSurrogate(char16_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+}  // namespace
+
+std::size_t encodeText(std::u16string_view text, std::size_t& consumed, std::uint8_t* out,
+                       std::size_t capacity) {
+  std::size_t written = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    char32_t point = text[at];
+    std::size_t units = 1;
+    if (isHighSurrogate(text[at]) && at + 1 < text.size() && isLowSurrogate(text[at + 1])) {
+      point = 0x10000 + ((char32_t{text[at]} - 0xD800) << 10) + (char32_t{text[at + 1]} - 0xDC00);
+      units = 2;
+    } else if (isHighSurrogate(text[at]) || isLowSurrogate(text[at])) {
+      point = U'?';
+    }
+    std::uint8_t bytes[4];
+    std::size_t length;
+    if (point < 0x80) {
+      bytes[0] = static_cast<std::uint8_t>(point);
+      length = 1;
+    } else if (point < 0x800) {
+      bytes[0] = static_cast<std::uint8_t>(0xC0 | (point >> 6));
+      bytes[1] = static_cast<std::uint8_t>(0x80 | (point & 0x3F));
+      length = 2;
+    } else if (point < 0x10000) {
+      bytes[0] = static_cast<std::uint8_t>(0xE0 | (point >> 12));
+      bytes[1] = static_cast<std::uint8_t>(0x80 | ((point >> 6) & 0x3F));
+      bytes[2] = static_cast<std::uint8_t>(0x80 | (point & 0x3F));
+      length = 3;
+    } else {
+      bytes[0] = static_cast<std::uint8_t>(0xF0 | (point >> 18));
+      bytes[1] = static_cast<std::uint8_t>(0x80 | ((point >> 12) & 0x3F));
+      bytes[2] = static_cast<std::uint8_t>(0x80 | ((point >> 6) & 0x3F));
+      bytes[3] = static_cast<std::uint8_t>(0x80 | (point & 0x3F));
+      length = 4;
+    }
+    if (written + length > capacity) break;
+    for (std::size_t i = 0; i < length; ++i)
+      out[written + i] = bytes[i];
+    written += length;
+    at += units;
+  }
+  consumed = at;
+  return written;
+}
+
+}  // namespace max3::platform
