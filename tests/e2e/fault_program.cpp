@@ -1,0 +1,59 @@
+// A test program that runs max3's start-up, handlers and exit path around a
+// real fault, chosen by its argument. The shipped program has no such switch.
+#include <cstring>
+#include <string_view>
+
+#include "channel/text_channel.h"
+#include "failure/exit_path.h"
+
+namespace {
+
+const char* mode = "";
+
+// Through a volatile pointer, so that the compiler cannot see the recursion.
+int (*volatile recurseThrough)(int) = nullptr;
+int recurse(int depth) {
+  volatile char frame[256];
+  frame[0] = static_cast<char>(depth);
+  return recurseThrough(depth + 1) + frame[0];
+}
+
+volatile int* volatile readAddress = reinterpret_cast<volatile int*>(0x10);
+volatile int* volatile writeAddress = reinterpret_cast<volatile int*>(0x18);
+
+void throwsThroughNoexcept() noexcept {
+  max3::raiseRunError(max3::kindOverflow, nullptr);
+}
+
+void program() {
+  max3::writeText(max3::outputChannel(), u"before the fault\r\n");
+  const std::string_view chosen = mode;
+  volatile int zero = 0;
+  volatile int seven = 7;
+  if (chosen == "divide") {
+    volatile int quotient = seven / zero;
+    static_cast<void>(quotient);
+  } else if (chosen == "read") {
+    volatile int value = *readAddress;
+    static_cast<void>(value);
+  } else if (chosen == "write") {
+    *writeAddress = 1;
+  } else if (chosen == "stack") {
+    recurseThrough = recurse;
+    recurse(0);
+  } else if (chosen == "illegal") {
+    __builtin_trap();
+  } else if (chosen == "foreign") {
+    throw 42;
+  } else if (chosen == "terminate") {
+    throwsThroughNoexcept();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) mode = argv[1];
+  max3::isConsole = true;
+  max3::runProgram(program);
+}

@@ -1,0 +1,51 @@
+// Real platform faults inside a program that runs max3's start-up, handlers
+// and exit path: each ends in the report and status 1, never a signal death.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "run_program.h"
+
+namespace max3::testing {
+namespace {
+
+struct FaultCase {
+  const char* mode;
+  const char* className;
+  const char* message;  // a pattern
+};
+
+const FaultCase faultCases[] = {
+    {"divide", "EDivByZero", "Division by zero\\."},
+    {"read", "EAccessViolation",
+     "Access violation at address [0-9A-F]{8,16} in module 'fault_program'\\. "
+     "Read of address 00000010\\."},
+    {"write", "EAccessViolation",
+     "Access violation at address [0-9A-F]{8,16} in module 'fault_program'\\. "
+     "Write of address 00000018\\."},
+    {"stack", "EStackOverflow", "Stack overflow\\."},
+    {"illegal", "EExternalException", "External exception C000001D\\."},
+    {"terminate", "EOverflow", "Floating point overflow\\."},
+    {"foreign", "TObject", ""},
+};
+
+class PlatformFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(PlatformFault, IsReportedAfterTheOutputWithStatus1) {
+  const FaultCase& c = GetParam();
+  const Outcome outcome = run({.program = MAX3_FAULT_PROGRAM, .arguments = {c.mode}});
+  EXPECT_EQ(outcome.signal, 0);
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_EQ(outcome.output, "before the fault\r\n");
+  const std::regex report(std::string("Exception ") + c.className +
+                          " in module fault_program at [0-9A-F]{8}\\.\r\n" + c.message +
+                          "\r\n\r\n");
+  EXPECT_TRUE(std::regex_match(outcome.error, report)) << outcome.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PlatformFault, ::testing::ValuesIn(faultCases),
+                         [](const auto& test) { return std::string(test.param.mode); });
+
+}  // namespace
+}  // namespace max3::testing

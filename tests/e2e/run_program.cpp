@@ -1,0 +1,231 @@
+#include "run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+namespace max3::testing {
+namespace {
+
+constexpr int timeoutMs = 20000;
+
+std::string temporaryFile(const std::string& contents) {
+  char path[] = "/tmp/max3-test-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  if (!contents.empty() &&
+      write(fd, contents.data(), contents.size()) != static_cast<ssize_t>(contents.size())) {
+    throw std::runtime_error("write failed");
+  }
+  close(fd);
+  return path;
+}
+
+std::string readFile(const std::string& path) {
+  std::string contents;
+  const int fd = open(path.c_str(), O_RDONLY);
+  char buffer[65536];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0)
+    contents.append(buffer, got);
+  close(fd);
+  return contents;
+}
+
+void writeAll(int fd, const std::string& bytes, bool slowly) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t piece = slowly ? 1 : bytes.size() - at;
+    const ssize_t put = write(fd, bytes.data() + at, piece);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      break;  // the program stopped reading
+    }
+    at += static_cast<std::size_t>(put);
+    if (slowly) usleep(200);
+  }
+}
+
+std::vector<char*> argumentVector(const Run& spec) {
+  std::vector<char*> argv{const_cast<char*>(spec.program.c_str())};
+  for (const std::string& argument : spec.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+Outcome statusOf(int status, Outcome outcome) {
+  if (WIFEXITED(status)) outcome.exitStatus = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+  return outcome;
+}
+
+}  // namespace
+
+Outcome run(const Run& spec) {
+  std::signal(SIGPIPE, SIG_IGN);
+  const std::string inputPath = temporaryFile(spec.input);
+  const std::string outputPath = temporaryFile("");
+  const std::string errorPath = temporaryFile("");
+  int inputPipe[2] = {-1, -1};
+  int outputPipe[2] = {-1, -1};
+  if (spec.inputFrom == InputFrom::pipe && pipe(inputPipe) != 0) throw std::runtime_error("pipe");
+  if ((spec.outputTo == OutputTo::pipe || spec.outputTo == OutputTo::pipeWithoutReader) &&
+      pipe(outputPipe) != 0) {
+    throw std::runtime_error("pipe");
+  }
+  if (spec.outputTo == OutputTo::pipeWithoutReader) {
+    close(outputPipe[0]);
+    outputPipe[0] = -1;
+  }
+  std::vector<char*> argv = argumentVector(spec);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    // Every stream is opened before any is put in place, so that a closed
+    // standard stream is not taken over by a later open.
+    int inputFd = -1;
+    int outputFd = -1;
+    switch (spec.inputFrom) {
+      case InputFrom::file:
+        inputFd = open(inputPath.c_str(), O_RDONLY);
+        break;
+      case InputFrom::pipe:
+        inputFd = inputPipe[0];
+        break;
+      case InputFrom::closed:
+        break;
+      case InputFrom::directory:
+        inputFd = open("/", O_RDONLY | O_DIRECTORY);
+        break;
+    }
+    switch (spec.outputTo) {
+      case OutputTo::file:
+        outputFd = open(outputPath.c_str(), O_WRONLY);
+        break;
+      case OutputTo::pipe:
+      case OutputTo::pipeWithoutReader:
+        outputFd = outputPipe[1];
+        break;
+      case OutputTo::closed:
+        break;
+      case OutputTo::fullDevice:
+        outputFd = open("/dev/full", O_WRONLY);
+        break;
+    }
+    dup2(open(errorPath.c_str(), O_WRONLY), 2);
+    inputFd >= 0 ? dup2(inputFd, 0) : close(0);
+    outputFd >= 0 ? dup2(outputFd, 1) : close(1);
+    for (int fd = 3; fd < 64; ++fd)
+      close(fd);
+    std::signal(SIGPIPE, SIG_DFL);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+
+  std::thread feeder;
+  if (spec.inputFrom == InputFrom::pipe) {
+    close(inputPipe[0]);
+    feeder = std::thread([&spec, fd = inputPipe[1]] {
+      writeAll(fd, spec.input, spec.slowInput);
+      close(fd);
+    });
+  }
+  Outcome outcome;
+  if (outputPipe[1] >= 0) close(outputPipe[1]);
+  if (spec.outputTo == OutputTo::pipe) {
+    char buffer[65536];
+    ssize_t got;
+    while ((got = read(outputPipe[0], buffer, sizeof buffer)) != 0) {
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) break;
+      outcome.output.append(buffer, got);
+    }
+    close(outputPipe[0]);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (feeder.joinable()) feeder.join();
+  if (spec.outputTo == OutputTo::file) outcome.output = readFile(outputPath);
+  outcome.error = readFile(errorPath);
+  unlink(inputPath.c_str());
+  unlink(outputPath.c_str());
+  unlink(errorPath.c_str());
+  return statusOf(status, outcome);
+}
+
+Terminal::Terminal(const std::string& program) {
+  termios settings{};
+  cfmakeraw(&settings);
+  settings.c_lflag |= ICANON;  // lines arrive whole, as typed at a terminal
+  settings.c_iflag |= ICRNL;
+  settings.c_cc[VMIN] = 1;
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, &settings, nullptr) != 0) {
+    throw std::runtime_error("openpty failed");
+  }
+  child_ = fork();
+  if (child_ == 0) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    for (int fd = 0; fd < 3; ++fd)
+      dup2(slave, fd);
+    for (int fd = 3; fd < 64; ++fd)
+      close(fd);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(slave);
+}
+
+Terminal::~Terminal() {
+  if (child_ > 0) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+std::string Terminal::readUntil(const std::string& expected) {
+  for (;;) {
+    const std::size_t found = pending_.find(expected);
+    if (found != std::string::npos) {
+      const std::string shown = pending_.substr(0, found + expected.size());
+      pending_.erase(0, found + expected.size());
+      return shown;
+    }
+    pollfd entry{master_, POLLIN, 0};
+    if (poll(&entry, 1, timeoutMs) <= 0) break;
+    char buffer[4096];
+    const ssize_t got = read(master_, buffer, sizeof buffer);
+    if (got <= 0) break;
+    pending_.append(buffer, got);
+  }
+  std::string shown;
+  shown.swap(pending_);
+  return shown;
+}
+
+void Terminal::type(const std::string& keys) {
+  writeAll(master_, keys, false);
+}
+
+int Terminal::finish(std::string& rest) {
+  rest = readUntil(std::string(1, '\0') + "never");
+  int status = 0;
+  waitpid(child_, &status, 0);
+  child_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace max3::testing

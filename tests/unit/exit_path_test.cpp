@@ -1,0 +1,152 @@
+#include "failure/exit_path.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/text.h"
+
+#include "channel/text_channel.h"
+#include "support/fake_platform.h"
+
+namespace max3 {
+namespace {
+
+std::string ascii(std::u16string_view text) {
+  std::string out;
+  for (char16_t c : text)
+    out += static_cast<char>(c);
+  return out;
+}
+
+std::string report(const FailureView& failure, const void* address,
+                   std::size_t capacity = reportCapacity) {
+  char16_t text[reportCapacity];
+  const std::size_t length = formatFailureReport(failure, address, text, capacity);
+  return ascii({text, length});
+}
+
+struct ReportCase {
+  std::u16string_view message;
+  const char* secondLine;
+};
+
+class ReportMessageEnd : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(ReportMessageEnd, APeriodIsAddedWhereTheMessageLacksOne) {
+  const std::string text = report({"EInOutError", GetParam().message}, nullptr);
+  EXPECT_EQ(text, std::string("Exception EInOutError in module unit_tests at 00000000.\r\n") +
+                      GetParam().secondLine + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, ReportMessageEnd,
+                         ::testing::Values(ReportCase{u"I/O error 105", "I/O error 105."},
+                                           ReportCase{u"Already ends.", "Already ends."},
+                                           ReportCase{u"", ""}));
+
+TEST(Report, ShowsTheOffsetInsideTheModule) {
+  const void* address = reinterpret_cast<const void*>(&formatFailureReport);
+  Dl_info info;
+  ASSERT_NE(dladdr(address, &info), 0);
+  char offset[32];
+  std::snprintf(offset, sizeof offset, "%08llX",
+                static_cast<unsigned long long>(static_cast<const char*>(address) -
+                                                static_cast<const char*>(info.dli_fbase)));
+  EXPECT_EQ(report({"EOverflow", u"Floating point overflow"}, address),
+            std::string("Exception EOverflow in module unit_tests at ") + offset +
+                ".\r\nFloating point overflow.\r\n");
+}
+
+TEST(Report, AnAddressInNoModuleIsShownRelativeToTheProgram) {
+  EXPECT_EQ(report({"TObject", u""}, reinterpret_cast<const void*>(0x5000)),
+            "Exception TObject in module unit_tests at 00004000.\r\n\r\n");
+}
+
+TEST(Report, IsCutAtItsCapacity) {
+  EXPECT_EQ(report({"EOverflow", u"Floating point overflow"}, nullptr, 12), "Exception EO");
+}
+
+TEST(Report, ViewOfAFailureAndOfAnObjectOutsideTheTree) {
+  EOverflow overflow(u"Floating point overflow");
+  EXPECT_STREQ(viewOf(&overflow).className, "EOverflow");
+  EXPECT_EQ(ascii(viewOf(&overflow).message), "Floating point overflow");
+  TObject object;
+  EXPECT_STREQ(viewOf(&object).className, "TObject");
+  EXPECT_TRUE(viewOf(&object).message.empty());
+}
+
+TEST(Report, DeliversTheOutputFirstThenWritesTwiceToStandardError) {
+  testing::FakePlatform fake;
+  writeText(outputChannel(), u"Zadej 3 cisla: ");
+  showFailureReport({"EOverflow", u"Floating point overflow"}, nullptr);
+  EXPECT_EQ(fake.delivered, "Zadej 3 cisla: ");
+  ASSERT_EQ(fake.errorWrites.size(), 2u);
+  EXPECT_TRUE(fake.errorWrites[0].starts_with("Exception EOverflow in module "));
+  EXPECT_TRUE(fake.errorWrites[0].ends_with(".\r\nFloating point overflow.\r\n"));
+  EXPECT_EQ(fake.errorWrites[1], "\r\n");
+}
+
+TEST(Report, AFailedDeliveryReplacesTheReportedFailure) {
+  testing::FakePlatform fake;
+  fake.writeResults = {28};
+  writeText(outputChannel(), u"lost");
+  showFailureReport({"EOverflow", u"Floating point overflow"}, nullptr);
+  ASSERT_EQ(fake.errorWrites.size(), 2u);
+  EXPECT_TRUE(fake.errorWrites[0].starts_with("Exception EInOutError in module "));
+  EXPECT_TRUE(fake.errorWrites[0].ends_with(".\r\nI/O error 28.\r\n"));
+  EXPECT_EQ(pendingIoError, 0);
+}
+
+TEST(Report, UnavailableStandardErrorIsSilent) {
+  testing::FakePlatform fake;
+  fake.errorAvailable = false;
+  showFailureReport({"EOverflow", u"Floating point overflow"}, nullptr);
+  EXPECT_TRUE(fake.errorWrites.empty());
+}
+
+struct LineCase {
+  std::int32_t status;
+  std::uintptr_t address;
+  const char* line;
+};
+
+class RunErrorLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(RunErrorLines, Text) {
+  const LineCase& c = GetParam();
+  EXPECT_EQ(runErrorLine(c.status, reinterpret_cast<const void*>(c.address)).view(), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, RunErrorLines,
+                         ::testing::Values(LineCase{217, 0x1000, "Runtime error 217 at 00001000"},
+                                           LineCase{2, 0xABCDEF, "Runtime error   2 at 00ABCDEF"},
+                                           LineCase{52, 0xFFFFFFFF,
+                                                    "Runtime error  52 at FFFFFFFF"},
+                                           LineCase{255, 0, "Runtime error 255 at 00000000"}));
+
+// With the hooks empty, a run-time error ends the process with its number.
+TEST(GuardRoad, RunErrorWithoutHooksEndsWithItsNumber) {
+  EXPECT_EXIT(
+      {
+        takeDownFailureModel();
+        raiseRunError(kindOverflow, reinterpret_cast<const void*>(0x1000));
+      },
+      ::testing::ExitedWithCode(205), "");
+  EXPECT_EXIT(
+      {
+        takeDownFailureModel();
+        pendingIoError = 0x1234;
+        raiseRunError(kindIoError, nullptr);
+      },
+      ::testing::ExitedWithCode(0x34), "");
+  EXPECT_EXIT(
+      {
+        takeDownFailureModel();
+        raiseRunError(100, nullptr);
+      },
+      ::testing::ExitedWithCode(100), "");
+}
+
+}  // namespace
+}  // namespace max3

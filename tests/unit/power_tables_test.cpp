@@ -1,0 +1,80 @@
+// Every power of ten in the tables against exact integer arithmetic.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "channel/power_tables.h"
+
+namespace max3 {
+namespace {
+
+// 10^k exactly, as 32-bit limbs, least significant first.
+std::vector<std::uint32_t> powerOfTen(int k) {
+  std::vector<std::uint32_t> limbs{1};
+  for (int i = 0; i < k; ++i) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs) {
+      const std::uint64_t product = std::uint64_t{limb} * 10 + carry;
+      limb = static_cast<std::uint32_t>(product);
+      carry = product >> 32;
+    }
+    if (carry != 0) limbs.push_back(static_cast<std::uint32_t>(carry));
+  }
+  return limbs;
+}
+
+bool bitAt(const std::vector<std::uint32_t>& limbs, std::size_t bit) {
+  return ((limbs[bit / 32] >> (bit % 32)) & 1) != 0;
+}
+
+// The nearest extended value, ties to even.
+ExtendedBits nearestExtended(const std::vector<std::uint32_t>& limbs) {
+  std::size_t length = limbs.size() * 32;
+  while (!bitAt(limbs, length - 1))
+    --length;
+  std::uint64_t significand = 0;
+  for (std::size_t i = 0; i < 64; ++i) {
+    significand <<= 1;
+    if (length >= 1 + i && bitAt(limbs, length - 1 - i)) significand |= 1;
+  }
+  std::size_t exponent = length - 1;
+  if (length > 64) {
+    const std::size_t dropped = length - 64;
+    const bool half = bitAt(limbs, dropped - 1);
+    bool belowHalf = false;
+    for (std::size_t bit = 0; bit + 1 < dropped; ++bit)
+      belowHalf |= bitAt(limbs, bit);
+    if (half && (belowHalf || (significand & 1) != 0)) {
+      ++significand;
+      if (significand == 0) {
+        significand = 0x8000000000000000u;
+        ++exponent;
+      }
+    }
+  }
+  return {significand, static_cast<std::uint16_t>(16383 + exponent)};
+}
+
+void expectTable(const ExtendedBits* table, int count, int step, int first) {
+  for (int j = first; j < count; ++j) {
+    const ExtendedBits expected = nearestExtended(powerOfTen(j * step));
+    EXPECT_EQ(table[j].significand, expected.significand) << "10^" << j * step;
+    EXPECT_EQ(table[j].signExponent, expected.signExponent) << "10^" << j * step;
+  }
+}
+
+TEST(PowerTables, SmallPowersAreExactUpTo27AndRoundedOnceAbove) {
+  expectTable(powers::small, 32, 1, 0);
+}
+
+TEST(PowerTables, MiddlePowers) {
+  expectTable(powers::middle, 16, 32, 1);
+}
+
+TEST(PowerTables, LargePowers) {
+  expectTable(powers::large, 10, 512, 1);
+}
+
+}  // namespace
+}  // namespace max3

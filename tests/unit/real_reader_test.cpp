@@ -1,0 +1,232 @@
+#include "channel/real_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "failure/failure.h"
+#include "support/fake_platform.h"
+
+namespace max3 {
+namespace {
+
+using testing::FakePlatform;
+
+ParseResult parse(const std::string& text) {
+  return parseReal(reinterpret_cast<const std::uint8_t*>(text.data()),
+                   static_cast<std::uint32_t>(text.size()));
+}
+
+std::uint64_t doubleBits(double value) {
+  return std::bit_cast<std::uint64_t>(value);
+}
+
+constexpr std::uint16_t positiveInfinity = 0x7FFF;
+constexpr std::uint16_t negativeInfinity = 0xFFFF;
+constexpr std::uint64_t infinitySignificand = 0x8000000000000000u;
+
+struct TokenCase {
+  const char* token;
+  ExtendedBits value;
+  std::int32_t errorPosition;
+  std::uint64_t stored;  // the double's bits; ignored for a token that is no number
+};
+
+// Values were worked out by an exact rational model of the digit steps and
+// the table roundings.
+const TokenCase tokenCases[] = {
+    {"3", {0xC000000000000000u, 0x4000}, 0, 0x4008000000000000u},
+    {"-2", {0x8000000000000000u, 0xC000}, 0, 0xC000000000000000u},
+    {"7.5", {0xF000000000000000u, 0x4001}, 0, 0x401E000000000000u},
+    {"+.5", {0x8000000000000000u, 0x3FFE}, 0, 0x3FE0000000000000u},
+    {"5.", {0xA000000000000000u, 0x4001}, 0, 0x4014000000000000u},
+    {".", {0, 0}, 0, 0},
+    {"-.", {0, 0x8000}, 0, 0x8000000000000000u},
+    {"e5", {0, 0}, 0, 0},
+    {"-0", {0, 0x8000}, 0, 0x8000000000000000u},
+    {"1E5", {0xC350000000000000u, 0x400F}, 0, 0x40F86A0000000000u},
+    {"1e007", {0x9896800000000000u, 0x4016}, 0, 0x416312D000000000u},
+    {"1e-0", {0x8000000000000000u, 0x3FFF}, 0, 0x3FF0000000000000u},
+    {"00012", {0xC000000000000000u, 0x4002}, 0, 0x4028000000000000u},
+    {"0.1", {0xCCCCCCCCCCCCCCCDu, 0x3FFB}, 0, 0x3FB999999999999Au},
+    // The double nearest to 2.538327 is ...E2B; two roundings give ...E2A.
+    {"2.538327", {0xA273F316E3715400u, 0x4000}, 0, 0x40044E7E62DC6E2Au},
+    // 57482338707189014920: the digit steps round, unlike one rounding of the integer.
+    {"57482338707189014917", {0xC76E929FFB2C0862u, 0x4040}, 0, 0x4408EDD253FF6581u},
+    {"1.7976931348623158e308", {0xFFFFFFFFFFFFFBAEu, 0x43FE}, 0, 0x7FEFFFFFFFFFFFFFu},
+    {"1e5120", {infinitySignificand, positiveInfinity}, 0, 0x7FF0000000000000u},
+    {"0e5120", {infinitySignificand, positiveInfinity}, 0, 0x7FF0000000000000u},
+    {"-0e5120", {infinitySignificand, negativeInfinity}, 0, 0xFFF0000000000000u},
+    {"-1e5120", {infinitySignificand, negativeInfinity}, 0, 0xFFF0000000000000u},
+    {"1e-400", {0x95FE7E07C91EFAFAu, 0x3ACE}, 0, 0},
+    {"-1e-400", {0x95FE7E07C91EFAFAu, 0xBACE}, 0, 0x8000000000000000u},
+    {"-1e-5120", {0, 0x8000}, 0, 0x8000000000000000u},
+    {"5e-324", {0x818995CE7AA0E1B2u, 0x3BCD}, 0, 1},
+    {"abc", {0, 0}, 1, 0},
+    {"$10", {0, 0}, 1, 0},
+    {"INF", {0, 0}, 1, 0},
+    {"NaN", {0, 0}, 1, 0},
+    {"0x10", {0, 0}, 2, 0},
+    {"+", {0, 0}, 2, 0},
+    {"-", {0, 0}, 2, 0},
+    {"--5", {0, 0}, 2, 0},
+    {"12.5x", {0xFA00000000000000u, 0x4005}, 5, 0},
+    {"-5x", {0xA000000000000000u, 0x4001}, 3, 0},
+    {"1,5", {0x8000000000000000u, 0x3FFF}, 2, 0},
+    {"1.2.3", {0xC000000000000000u, 0x4002}, 4, 0},
+    {"1e", {0x8000000000000000u, 0x3FFF}, 3, 0},
+    {"1e+", {0x8000000000000000u, 0x3FFF}, 4, 0},
+    {"1e5.5", {0x8000000000000000u, 0x3FFF}, 4, 0},
+    {"E", {0, 0}, 2, 0},
+};
+
+void PrintTo(const TokenCase& c, std::ostream* out) {
+  *out << '"' << c.token << '"';
+}
+
+class TokenTable : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(TokenTable, ValueErrorPositionAndStoredDouble) {
+  const TokenCase& c = GetParam();
+  const ParseResult result = parse(c.token);
+  EXPECT_EQ(result.errorPosition, c.errorPosition);
+  const ExtendedBits bits = result.value.bits();
+  EXPECT_EQ(bits.significand, c.value.significand) << std::hex << bits.significand;
+  EXPECT_EQ(bits.signExponent, c.value.signExponent) << std::hex << bits.signExponent;
+  if (c.errorPosition == 0) {
+    EXPECT_EQ(doubleBits(storeAsDouble(result.value)), c.stored);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, TokenTable, ::testing::ValuesIn(tokenCases));
+
+class TooLarge : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TooLarge, ForADoubleOverflowsAtTheStore) {
+  const ParseResult result = parse(GetParam());
+  ASSERT_EQ(result.errorPosition, 0);
+  EXPECT_THROW(storeAsDouble(result.value), EOverflow*);
+  EXPECT_THROW(storeAsDouble(result.value.negated()), EOverflow*);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, TooLarge,
+                         ::testing::Values("1.7976931348623159e308", "1e309", "1e4932"));
+
+TEST(Store, JustBelowTheOverflowThresholdRoundsToTheLargestDouble) {
+  // The largest extended below 2^1024 - 2^970.
+  const Extended below = Extended::fromBits({0xFFFFFFFFFFFFFBFFu, 0x43FE});
+  EXPECT_EQ(doubleBits(storeAsDouble(below)), 0x7FEFFFFFFFFFFFFFu);
+  EXPECT_THROW(storeAsDouble(Extended::fromBits({0xFFFFFFFFFFFFFC00u, 0x43FE})), EOverflow*);
+}
+
+TEST(Parse, BeyondTheExtendedRangeRaisesOverflow) {
+  EXPECT_THROW(parse("1e4933"), EOverflow*);
+  EXPECT_THROW(parse("-1e4933"), EOverflow*);
+  EXPECT_NO_THROW(parse("1e4932"));
+}
+
+TEST(Parse, HugeExponentsSaturate) {
+  EXPECT_TRUE(parse("1e99999999999999999999").value.isInfinite());
+  EXPECT_TRUE(parse("1e-99999999999999999999").value.isZero());
+  EXPECT_EQ(parse("1e-99999999999999999999").errorPosition, 0);
+}
+
+class ReadingFromTheChannel : public ::testing::Test {
+ protected:
+  double next() { return storeAsDouble(readReal(inputChannel())); }
+  FakePlatform fake;
+};
+
+TEST_F(ReadingFromTheChannel, AnyByteUpTo32SeparatesTokens) {
+  fake.addInput(
+      std::string("\t1\0\0"
+                  "2\f\r\n 3\x1F"
+                  "4",
+                  12));
+  EXPECT_EQ(next(), 1);
+  EXPECT_EQ(next(), 2);
+  EXPECT_EQ(next(), 3);
+  EXPECT_EQ(next(), 4);
+  EXPECT_EQ(pendingIoError, 0);
+}
+
+TEST_F(ReadingFromTheChannel, SeventyDigitsMakeTwoTokens) {
+  fake.addInput(std::string(64, '1') + "222222 9");
+  readReal(inputChannel());
+  EXPECT_EQ(next(), 222222);
+  EXPECT_EQ(next(), 9);
+}
+
+TEST_F(ReadingFromTheChannel, ATokenOf64BytesLeavesItsBlank) {
+  fake.addInput(std::string(63, '0') + "7\n");
+  EXPECT_EQ(next(), 7);
+  const CharResult c = readChar(inputChannel());
+  EXPECT_EQ(c.byte, '\n');
+}
+
+TEST_F(ReadingFromTheChannel, HighBytesAreNeitherBlanksNorNumbers) {
+  fake.addInput(
+      "1\xA0"
+      "2 3");
+  readReal(inputChannel());
+  EXPECT_EQ(pendingIoError, invalidNumericInput);
+  EXPECT_EQ(next(), 3);
+}
+
+TEST_F(ReadingFromTheChannel, AtEndOfInputNumbersAreZero) {
+  fake.addInput(
+      std::string("1 2\x1A"
+                  "3\n",
+                  6));
+  EXPECT_EQ(next(), 1);
+  EXPECT_EQ(next(), 2);
+  const double third = next();
+  EXPECT_EQ(doubleBits(third), 0u);
+  skipLine(inputChannel());
+  EXPECT_EQ(pendingIoError, 0);
+  EXPECT_EQ(fake.readCalls, 1);
+}
+
+TEST_F(ReadingFromTheChannel, A106StaysPendingThroughLaterGoodReads) {
+  fake.addInput("abc 2 3\nnext");
+  readReal(inputChannel());
+  EXPECT_EQ(next(), 2);
+  EXPECT_EQ(next(), 3);
+  skipLine(inputChannel());
+  EXPECT_EQ(pendingIoError, invalidNumericInput);
+  EXPECT_EQ(readChar(inputChannel()).byte, 'n');
+}
+
+TEST_F(ReadingFromTheChannel, AFailedReadInsideATokenParsesWhatCame) {
+  fake.addInput("12");
+  fake.reads.push_back({"", 5});
+  fake.addInput("3 ");
+  EXPECT_EQ(next(), 12);
+  EXPECT_EQ(pendingIoError, 5);
+  EXPECT_EQ(next(), 3);
+}
+
+TEST_F(ReadingFromTheChannel, OverflowInsideReadingLeavesThe106Pending) {
+  fake.addInput("x 1e4933 5");
+  readReal(inputChannel());
+  EXPECT_THROW(readReal(inputChannel()), EOverflow*);
+  EXPECT_EQ(pendingIoError, invalidNumericInput);
+  EXPECT_EQ(next(), 5);
+}
+
+TEST_F(ReadingFromTheChannel, SkipLineStopsAfterLfOnly) {
+  fake.addInput("x\ry\nz");
+  skipLine(inputChannel());
+  EXPECT_EQ(readChar(inputChannel()).byte, 'z');
+}
+
+TEST_F(ReadingFromTheChannel, SkipLineStopsAtEndOfInput) {
+  fake.addInput("x\r");
+  skipLine(inputChannel());
+  EXPECT_TRUE(readChar(inputChannel()).end);
+}
+
+}  // namespace
+}  // namespace max3
