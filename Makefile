@@ -2,7 +2,7 @@
 # `make test` builds it and runs every test.
 PRESET ?= release
 
-.PHONY: all build run test clean format
+.PHONY: all build run test package clean format
 
 all: build
 
@@ -15,6 +15,12 @@ run: build
 
 test: build
 	ctest --preset $(PRESET)
+
+# A Debian package of the release build, in build/release.
+package:
+	cmake --preset release
+	cmake --build --preset release
+	cd build/release && cpack
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
