@@ -1,5 +1,7 @@
 #include "failure/failure.h"
 
+#include <new>
+
 #include "channel/extended.h"
 #include "channel/text_channel.h"
 #include "failure/exit_path.h"
@@ -9,9 +11,14 @@ namespace max3 {
 namespace {
 
 template <class Failure>
-Exception* make(std::u16string message) {
-  return new Failure(std::move(message));
+Exception* make(std::u16string_view message) {
+  return new Failure(message);
 }
+
+// The pre-made failures live here rather than on the heap, so that making
+// them at start-up takes no memory either.
+alignas(EOutOfMemory) unsigned char outOfMemoryStorage[sizeof(EOutOfMemory)];
+alignas(EInvalidPointer) unsigned char invalidPointerStorage[sizeof(EInvalidPointer)];
 
 struct IoMessageEntry {
   std::int32_t code;
@@ -55,12 +62,12 @@ Exception* makeRunErrorFailure(std::uint8_t kind) {
     const std::int32_t code = pendingIoError;
     pendingIoError = 0;
     IoMessageBuffer buffer;
-    return new EInOutError(std::u16string(ioMessage(code, buffer)), code);
+    return new EInOutError(ioMessage(code, buffer), code);
   }
   if (kind == kindOutOfMemory) return outOfMemoryFailure;
   if (kind == kindInvalidPointer) return invalidPointerFailure;
   const FailureKindEntry& entry = failureKindTable[kind];
-  return entry.make(std::u16string(entry.message));
+  return entry.make(entry.message);
 }
 
 std::uint8_t findFaultKind(std::uint32_t code) {
@@ -176,8 +183,8 @@ std::u16string_view faultMessage(const platform::FaultRecord& record, FaultMessa
 Exception* makeFaultFailure(const platform::FaultRecord& record) {
   FaultMessageBuffer buffer;
   const std::uint8_t kind = classifyFault(record.code);
-  auto* failure = static_cast<EExternal*>(
-      failureKindTable[kind].make(std::u16string(faultMessage(record, buffer))));
+  auto* failure =
+      static_cast<EExternal*>(failureKindTable[kind].make(faultMessage(record, buffer)));
   failure->faultRecord = record;
   failure->raiseAddress = reinterpret_cast<const void*>(record.address);
   return failure;
@@ -189,10 +196,11 @@ void resetFpu() {
 }
 
 void setupFailureModel() {
-  outOfMemoryFailure = new EOutOfMemory(std::u16string(failureKindTable[kindOutOfMemory].message));
+  outOfMemoryFailure =
+      new (outOfMemoryStorage) EOutOfMemory(failureKindTable[kindOutOfMemory].message);
   outOfMemoryFailure->releasable = false;
   invalidPointerFailure =
-      new EInvalidPointer(std::u16string(failureKindTable[kindInvalidPointer].message));
+      new (invalidPointerStorage) EInvalidPointer(failureKindTable[kindInvalidPointer].message);
   invalidPointerFailure->releasable = false;
   failureHooks.makeRunErrorFailure = makeRunErrorFailure;
   failureHooks.reportUnhandled = reportUnhandled;
@@ -202,11 +210,13 @@ void setupFailureModel() {
 
 void takeDownFailureModel() {
   failureHooks = FailureHooks{};
-  for (Exception* failure : {static_cast<Exception*>(outOfMemoryFailure),
-                             static_cast<Exception*>(invalidPointerFailure)}) {
-    if (failure == nullptr) continue;
-    failure->releasable = true;
-    delete failure;
+  if (outOfMemoryFailure != nullptr) {
+    outOfMemoryFailure->releasable = true;
+    outOfMemoryFailure->~EOutOfMemory();
+  }
+  if (invalidPointerFailure != nullptr) {
+    invalidPointerFailure->releasable = true;
+    invalidPointerFailure->~EInvalidPointer();
   }
   outOfMemoryFailure = nullptr;
   invalidPointerFailure = nullptr;

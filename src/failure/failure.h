@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -23,13 +22,28 @@ class TObject {
   [[noreturn]] virtual void throwSelf() { throw this; }
 };
 
+// Room for the longest message: the access-violation text with a module
+// name of 260 characters.
+inline constexpr std::size_t maxMessageLength = 400;
+
 class Exception : public TObject {
  public:
-  explicit Exception(std::u16string text) : message(std::move(text)) {}
+  // The text is copied into the failure, cut at maxMessageLength.
+  explicit Exception(std::u16string_view text) : message(keep(text)) {}
+  Exception(const Exception&) = delete;
+  Exception& operator=(const Exception&) = delete;
   const char* className() const override { return "Exception"; }
   [[noreturn]] void throwSelf() override { throw this; }
 
-  const std::u16string message;
+ private:
+  std::u16string_view keep(std::u16string_view text) {
+    const std::size_t length = text.copy(text_, maxMessageLength);
+    return {text_, length};
+  }
+  char16_t text_[maxMessageLength];
+
+ public:
+  const std::u16string_view message;
   const void* raiseAddress = nullptr;
   bool releasable = true;  // clear for the pre-made failures while the system runs
 };
@@ -48,8 +62,7 @@ MAX3_FAILURE_CLASS(EInvalidPointer, EHeapException);
 
 class EInOutError : public Exception {
  public:
-  EInOutError(std::u16string text, std::int32_t code)
-      : Exception(std::move(text)), errorCode(code) {}
+  EInOutError(std::u16string_view text, std::int32_t code) : Exception(text), errorCode(code) {}
   const char* className() const override { return "EInOutError"; }
   [[noreturn]] void throwSelf() override { throw this; }
 
@@ -114,7 +127,7 @@ struct FailureKindEntry {
   const char* className;
   std::u16string_view message;
   std::uint8_t runErrorNumber;
-  Exception* (*make)(std::u16string message);
+  Exception* (*make)(std::u16string_view message);
 };
 // Indexed by kind, 1 to 26 (entry 0 is the I/O error road and has no class).
 extern const FailureKindEntry failureKindTable[lastTabledKind + 1];
@@ -156,7 +169,7 @@ std::uint8_t classifyFault(std::uint32_t code);
 std::uint8_t faultRunErrorNumber(std::uint32_t code);
 // The message a fault's failure carries, built in `buffer`; safe in a fault handler.
 struct FaultMessageBuffer {
-  char16_t text[400];
+  char16_t text[maxMessageLength];
 };
 std::u16string_view faultMessage(const platform::FaultRecord& record, FaultMessageBuffer& buffer);
 Exception* makeFaultFailure(const platform::FaultRecord& record);
