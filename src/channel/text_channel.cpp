@@ -4,7 +4,7 @@
 
 namespace max3 {
 
-thread_local std::int32_t pendingIoError = 0;
+constinit thread_local std::int32_t pendingIoError = 0;
 
 namespace {
 

@@ -19,7 +19,7 @@ inline constexpr std::int32_t invalidNumericInput = 106;
 
 // The calling thread's pending I/O error, 0 for none. Channel operations only
 // store non-zero codes; only checkIo reads and clears it.
-extern thread_local std::int32_t pendingIoError;
+extern constinit thread_local std::int32_t pendingIoError;
 
 enum class ChannelState : std::uint8_t { closed, openForInput, openForOutput };
 

@@ -50,6 +50,10 @@ const DialogueCase dialogueCases[] = {
     {"LargestDouble", "1.7976931348623158e308 0 0\n", "vetsi je:  1.8E+0308\r\n"},
 };
 
+void PrintTo(const DialogueCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class Dialogue : public ::testing::TestWithParam<DialogueCase> {};
 
 TEST_P(Dialogue, SameBytesFromFileAndPipeToFileAndPipe) {

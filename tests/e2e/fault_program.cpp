@@ -28,11 +28,12 @@ void throwsThroughNoexcept() noexcept {
 void program() {
   max3::writeText(max3::outputChannel(), u"before the fault\r\n");
   const std::string_view chosen = mode;
-  volatile int zero = 0;
-  volatile int seven = 7;
   if (chosen == "divide") {
-    volatile int quotient = seven / zero;
-    static_cast<void>(quotient);
+    // The processor's own division, which no sanitizer stands in front of.
+    int dividend = 7;
+    int high = 0;
+    const int divisor = 0;
+    __asm__ volatile("idivl %2" : "+a"(dividend), "+d"(high) : "r"(divisor));
   } else if (chosen == "read") {
     volatile int value = *readAddress;
     static_cast<void>(value);

@@ -30,6 +30,10 @@ const FaultCase faultCases[] = {
     {"foreign", "TObject", ""},
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << c.mode;
+}
+
 class PlatformFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(PlatformFault, IsReportedAfterTheOutputWithStatus1) {

@@ -8,7 +8,8 @@ namespace max3::testing {
 
 inline std::string ascii(std::u16string_view text) {
   std::string out;
-  for (char16_t c : text) out += static_cast<char>(c);
+  for (char16_t c : text)
+    out += static_cast<char>(c);
   return out;
 }
 

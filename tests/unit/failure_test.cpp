@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "support/failures.h"
 #include "support/text.h"
 
 #include "channel/extended.h"
@@ -69,6 +70,10 @@ const KindCase kindCases[] = {
     {26, "ENoMonitorSupportException", "Monitor support function not initialized", 236,
      isA<EMonitor>},
 };
+
+void PrintTo(const KindCase& c, std::ostream* out) {
+  *out << c.className;
+}
 
 class EveryKind : public FailureModel, public ::testing::WithParamInterface<KindCase> {};
 
@@ -147,6 +152,10 @@ struct IoCase {
   const char* message;
 };
 
+void PrintTo(const IoCase& c, std::ostream* out) {
+  *out << c.code;
+}
+
 class IoMessages : public FailureModel, public ::testing::WithParamInterface<IoCase> {};
 
 TEST_P(IoMessages, EInOutErrorCarriesTheCodeAndItsMessage) {
@@ -207,6 +216,10 @@ const FaultCase faultCases[] = {
     {0x0000002A, 22, 255, "EExternalException", "External exception 2A"},
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << std::hex << c.code;
+}
+
 class FaultTable : public FailureModel, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(FaultTable, ClassifyAndMakeTheFailure) {
@@ -256,22 +269,13 @@ TEST(FloatingPoint, ThreeFaultsRaiseAndTheOthersStaySilent) {
   resetFpu();
   const Extended huge = Extended::fromBits({0x8000000000000000u, 0x7FFE});
   const Extended tiny = Extended::fromBits({0x8000000000000000u, 0x0001});
-  auto raises = [](auto operation) {
-    try {
-      operation();
-    } catch (TObject* failure) {
-      const std::string name = failure->className();
-      releaseFailure(failure);
-      return name;
-    }
-    return std::string("nothing");
-  };
-  EXPECT_EQ(raises([&] { return huge * huge; }), "EOverflow");
-  EXPECT_EQ(raises([&] { return Extended::fromInteger(1) / Extended(); }), "EZeroDivide");
-  EXPECT_EQ(raises([&] { return Extended() * Extended::infinity(); }), "EInvalidOp");
-  EXPECT_EQ(raises([&] { return Extended() / Extended(); }), "EInvalidOp");
-  EXPECT_EQ(raises([&] { return tiny * tiny; }), "nothing");  // underflow: to zero
-  EXPECT_EQ(raises([&] { return Extended::fromInteger(1) / Extended::fromInteger(3); }),
+  using testing::raisedBy;
+  EXPECT_EQ(raisedBy([&] { return huge * huge; }), "EOverflow");
+  EXPECT_EQ(raisedBy([&] { return Extended::fromInteger(1) / Extended(); }), "EZeroDivide");
+  EXPECT_EQ(raisedBy([&] { return Extended() * Extended::infinity(); }), "EInvalidOp");
+  EXPECT_EQ(raisedBy([&] { return Extended() / Extended(); }), "EInvalidOp");
+  EXPECT_EQ(raisedBy([&] { return tiny * tiny; }), "nothing");  // underflow: to zero
+  EXPECT_EQ(raisedBy([&] { return Extended::fromInteger(1) / Extended::fromInteger(3); }),
             "nothing");                                                  // inexact
   EXPECT_TRUE((tiny / Extended::fromInteger(4)).biasedExponent() == 0);  // a denormal
 }

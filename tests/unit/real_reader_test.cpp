@@ -7,12 +7,14 @@
 #include <string>
 
 #include "failure/failure.h"
+#include "support/failures.h"
 #include "support/fake_platform.h"
 
 namespace max3 {
 namespace {
 
 using testing::FakePlatform;
+using testing::raisedBy;
 
 ParseResult parse(const std::string& text) {
   return parseReal(reinterpret_cast<const std::uint8_t*>(text.data()),
@@ -107,8 +109,8 @@ class TooLarge : public ::testing::TestWithParam<const char*> {};
 TEST_P(TooLarge, ForADoubleOverflowsAtTheStore) {
   const ParseResult result = parse(GetParam());
   ASSERT_EQ(result.errorPosition, 0);
-  EXPECT_THROW(storeAsDouble(result.value), EOverflow*);
-  EXPECT_THROW(storeAsDouble(result.value.negated()), EOverflow*);
+  EXPECT_EQ(raisedBy([&] { storeAsDouble(result.value); }), "EOverflow");
+  EXPECT_EQ(raisedBy([&] { storeAsDouble(result.value.negated()); }), "EOverflow");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tokens, TooLarge,
@@ -118,13 +120,16 @@ TEST(Store, JustBelowTheOverflowThresholdRoundsToTheLargestDouble) {
   // The largest extended below 2^1024 - 2^970.
   const Extended below = Extended::fromBits({0xFFFFFFFFFFFFFBFFu, 0x43FE});
   EXPECT_EQ(doubleBits(storeAsDouble(below)), 0x7FEFFFFFFFFFFFFFu);
-  EXPECT_THROW(storeAsDouble(Extended::fromBits({0xFFFFFFFFFFFFFC00u, 0x43FE})), EOverflow*);
+  EXPECT_EQ(raisedBy([&] {
+              storeAsDouble(Extended::fromBits({0xFFFFFFFFFFFFFC00u, 0x43FE}));
+            }),
+            "EOverflow");
 }
 
 TEST(Parse, BeyondTheExtendedRangeRaisesOverflow) {
-  EXPECT_THROW(parse("1e4933"), EOverflow*);
-  EXPECT_THROW(parse("-1e4933"), EOverflow*);
-  EXPECT_NO_THROW(parse("1e4932"));
+  EXPECT_EQ(raisedBy([&] { parse("1e4933"); }), "EOverflow");
+  EXPECT_EQ(raisedBy([&] { parse("-1e4933"); }), "EOverflow");
+  EXPECT_EQ(raisedBy([] { parse("1e4932"); }), "nothing");
 }
 
 TEST(Parse, HugeExponentsSaturate) {
@@ -211,7 +216,7 @@ TEST_F(ReadingFromTheChannel, AFailedReadInsideATokenParsesWhatCame) {
 TEST_F(ReadingFromTheChannel, OverflowInsideReadingLeavesThe106Pending) {
   fake.addInput("x 1e4933 5");
   readReal(inputChannel());
-  EXPECT_THROW(readReal(inputChannel()), EOverflow*);
+  EXPECT_EQ(raisedBy([&] { readReal(inputChannel()); }), "EOverflow");
   EXPECT_EQ(pendingIoError, invalidNumericInput);
   EXPECT_EQ(next(), 5);
 }
