@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -129,6 +130,10 @@ Outcome run(const Run& spec) {
     for (int fd = 3; fd < 64; ++fd)
       close(fd);
     std::signal(SIGPIPE, SIG_DFL);
+    if (spec.addressSpaceLimit != 0) {
+      const rlimit limit{spec.addressSpaceLimit, spec.addressSpaceLimit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -138,6 +143,9 @@ Outcome run(const Run& spec) {
     close(inputPipe[0]);
     feeder = std::thread([&spec, fd = inputPipe[1]] {
       writeAll(fd, spec.input, spec.slowInput);
+      for (std::size_t i = 0; i < spec.repeatCount; ++i)
+        writeAll(fd, spec.repeated, false);
+      writeAll(fd, spec.tail, spec.slowInput);
       close(fd);
     });
   }

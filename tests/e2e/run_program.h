@@ -18,6 +18,12 @@ struct Run {
   InputFrom inputFrom = InputFrom::file;
   OutputTo outputTo = OutputTo::file;
   bool slowInput = false;  // a pipe fed one byte at a time
+  // A pipe fed `input`, then `repeated` `repeatCount` times, then `tail`,
+  // without the whole ever being held in memory.
+  std::string repeated;
+  std::size_t repeatCount = 0;
+  std::string tail;
+  std::size_t addressSpaceLimit = 0;  // bytes the program may map at most; 0: no limit
 };
 
 struct Outcome {

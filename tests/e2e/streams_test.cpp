@@ -51,6 +51,69 @@ TEST(Streams, InputIsADirectory) {
   EXPECT_EQ(outcome.exitStatus, 0);
 }
 
+struct OddInput {
+  const char* name;
+  std::string input;
+  std::string output;  // after the prompt
+};
+
+const OddInput oddInputs[] = {
+    {"NulSeparates",
+     std::string("1\0"
+                 "2\0\0"
+                 "3\0\n",
+                 8),
+     "vetsi je:    3.000\r\n"},
+    {"CrAloneEndsNoLine", "1\r2\r3\rjunk\r9\r", "vetsi je:    3.000\r\n"},
+    {"ByteTwentySixEndsInputForGood",
+     std::string("5 \x1A"
+                 "9 9\n",
+                 7),
+     "vetsi je:    5.000\r\n"},
+    {"ByteTwentySixInsideAToken",
+     std::string("12\x1A"
+                 "34",
+                 5),
+     "vetsi je:   12.000\r\n"},
+    {"HighBytesAreNoNumber", "\xFF 1 2\n", "EInOutError: Invalid numeric input\r\n"},
+    {"HighBytesAfterTheThirdAreSkipped", "1 2 3 \x80\xFE\n", "vetsi je:    3.000\r\n"},
+    {"OnlyBlanks", "\t\n\r \x01\x1F", "vetsi je:    0.000\r\n"},
+};
+
+class OddBytes : public ::testing::TestWithParam<OddInput> {};
+
+TEST_P(OddBytes, ReadAsBlanksTokensOrTheEnd) {
+  const Outcome outcome = run({.input = GetParam().input, .inputFrom = InputFrom::pipe});
+  EXPECT_EQ(outcome.output, prompt + GetParam().output);
+  EXPECT_EQ(outcome.exitStatus, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, OddBytes, ::testing::ValuesIn(oddInputs),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The sanitizers reserve far more address space than any limit would allow.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t addressSpaceLimit = 0;
+#else
+constexpr std::size_t addressSpaceLimit = 16u << 20;
+#endif
+
+TEST(Streams, A64MebibyteFirstLineIsSkippedInConstantMemory) {
+  // The program holds 128 bytes of input at a time: 64 MiB of tokens pass
+  // through it within an address space of 16 MiB.
+  std::string filler;
+  while (filler.size() < (1u << 16))
+    filler += " 1e999 x";
+  const Outcome outcome = run({.input = "1 2 3",
+                               .inputFrom = InputFrom::pipe,
+                               .repeated = filler,
+                               .repeatCount = (64u << 20) / filler.size() + 1,
+                               .tail = "\n\n",
+                               .addressSpaceLimit = addressSpaceLimit});
+  EXPECT_EQ(outcome.output, prompt + "vetsi je:    3.000\r\n");
+  EXPECT_EQ(outcome.exitStatus, 0);
+}
+
 TEST(Terminal, PromptBeforeInputAndEachLineAsItIsWritten) {
   Terminal terminal;
   EXPECT_EQ(terminal.readUntil(prompt), prompt);
