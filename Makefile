@@ -2,7 +2,7 @@
 # `make test` builds it and runs every test.
 PRESET ?= release
 
-.PHONY: all build run test package clean format
+.PHONY: all build run test package fuzz fuzz-long clean format
 
 all: build
 
@@ -21,6 +21,13 @@ package:
 	cmake --preset release
 	cmake --build --preset release
 	cd build/release && cpack
+
+# Each fuzz target for 30 seconds (CI), or for 10 minutes.
+fuzz:
+	fuzz/run 30
+
+fuzz-long:
+	fuzz/run 600
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
