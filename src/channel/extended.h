@@ -58,14 +58,14 @@ class Extended {
     return bits;
   }
   int biasedExponent() const { return bits().signExponent & 0x7FFF; }
-  bool signBit() const { return (bits().signExponent & 0x8000) != 0; }
+  bool signBit() const { return __builtin_signbit(value_) != 0; }
   bool isZero() const { return value_ == 0; }
   bool isNan() const { return value_ != value_; }
-  bool isInfinite() const { return !isNan() && !isFinite(); }
+  bool isInfinite() const { return __builtin_isinf(value_) != 0; }
   bool isFinite() const { return __builtin_isfinite(value_); }
 
   Extended negated() const { return Extended(-value_); }
-  Extended magnitude() const { return signBit() ? negated() : *this; }
+  Extended magnitude() const { return Extended(__builtin_fabsl(value_)); }
 
   friend Extended operator*(Extended a, Extended b) { return checked(a.value_ * b.value_, a, b); }
   friend Extended operator/(Extended a, Extended b) {
@@ -78,18 +78,19 @@ class Extended {
   // One digit step of decimal accumulation: the product and the sum are
   // rounded separately.
   Extended timesTenPlus(unsigned digit) const {
-    const Extended product = *this * Extended(10.0L);
-    return product + fromInteger(digit);
+    const long double result = value_ * 10.0L + static_cast<long double>(digit);
+    // A product beyond the range stays infinite in the sum.
+    if (!__builtin_isfinite(result) && isFinite()) detail::raiseOverflow();
+    return Extended(result);
   }
 
-  // To an integral value, to nearest with ties to even.
-  Extended roundedToInteger() const {
-    long double value = value_;
-    __asm__("frndint" : "+t"(value));
-    return Extended(value);
+  // Rounded to an integer, to nearest with ties to even, for a value from 0
+  // to below 2^63: the unit's store to a 64-bit integer rounds that way.
+  std::uint64_t roundedToUnsigned() const {
+    std::int64_t result;
+    __asm__("fistpll %0" : "=m"(result) : "t"(value_) : "st");
+    return static_cast<std::uint64_t>(result);
   }
-  // The value of an integral extended below 2^64.
-  std::uint64_t toUnsigned() const { return static_cast<std::uint64_t>(value_); }
 
   // Store into a double: nearest, ties to even, denormals below the normal
   // range; a finite magnitude from 2^1024 - 2^970 on overflows.

@@ -1,5 +1,6 @@
 #include "channel/fixed_writer.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "channel/power_of_ten.h"
@@ -15,25 +16,63 @@ constexpr std::uint64_t tenToThe18 = 1'000'000'000'000'000'000u;
 // Characters of the exponent form besides its digits: sign, point, E, sign, 4 digits.
 constexpr std::int32_t exponentFormOverhead = 8;
 
+// "00" to "99": two digits a step.
+constexpr char digitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445"
+    "46474849505152535455565758596061626364656667686970717273747576777879808182838485868788899091"
+    "9293949596979899";
+
+// The nine digits of n < 10^9, with leading zeros. n / 10^8 is held as a
+// fixed-point number with 57 fraction bits; each step multiplies the
+// fraction by 100 and takes the next two digits from the integer part. The
+// factor is rounded up, and its error stays below the weight of the last
+// digit throughout.
+void writeNineDigits(std::uint32_t n, char* out) {
+  constexpr int fractionBits = 57;
+  constexpr std::uint64_t fraction = (std::uint64_t{1} << fractionBits) - 1;
+  constexpr std::uint64_t scale = ((std::uint64_t{1} << fractionBits) + 99'999'999) / 100'000'000;
+  std::uint64_t t = n * scale;
+  out[0] = static_cast<char>('0' + (t >> fractionBits));
+  for (int i = 1; i < 9; i += 2) {
+    t = (t & fraction) * 100;
+    const std::size_t pair = static_cast<std::size_t>(t >> fractionBits);
+    out[i] = digitPairs[2 * pair];
+    out[i + 1] = digitPairs[2 * pair + 1];
+  }
+}
+
+// The eighteen digits of v < 10^18, as two independent halves.
+void writeEighteenDigits(std::uint64_t v, char* out) {
+  constexpr std::uint64_t tenToThe9 = 1'000'000'000u;
+  writeNineDigits(static_cast<std::uint32_t>(v / tenToThe9), out);
+  writeNineDigits(static_cast<std::uint32_t>(v % tenToThe9), out + 9);
+}
+
+// Builds the field in its ShortText; the length is set once, at the end.
 class TextOut {
  public:
-  explicit TextOut(ShortText& text) : text_(text) { text_.length = 0; }
-  void put(char c) { text_.bytes[text_.length++] = static_cast<std::uint8_t>(c); }
+  explicit TextOut(ShortText& text) : text_(text), cursor_(text.bytes) {}
+  ~TextOut() { text_.length = static_cast<std::uint8_t>(cursor_ - text_.bytes); }
+  TextOut(const TextOut&) = delete;
+  TextOut& operator=(const TextOut&) = delete;
+
+  void put(char c) { *cursor_++ = static_cast<std::uint8_t>(c); }
   void put(std::string_view part) {
-    for (char c : part)
-      put(c);
+    std::memcpy(cursor_, part.data(), part.size());
+    cursor_ += part.size();
   }
   void blanks(std::int32_t count) {
-    for (; count > 0; --count)
-      put(' ');
+    if (count <= 0) return;
+    std::memset(cursor_, ' ', static_cast<std::size_t>(count));
+    cursor_ += count;
   }
   void digits(const DigitString& from, std::int32_t start, std::int32_t count) {
-    for (std::int32_t i = 0; i < count; ++i)
-      put(from.digit[start + i]);
+    put({from.digit + start, static_cast<std::size_t>(count)});
   }
 
  private:
   ShortText& text_;
+  std::uint8_t* cursor_;
 };
 
 void exponentForm(TextOut& out, bool negative, DecimalParts parts, std::int32_t width) {
@@ -100,14 +139,12 @@ DecimalParts normalizeDecimal(Extended x) {
 
 void generateDigits(Extended m, std::int32_t count, DigitString& digits) {
   digits.digit[0] = '0';
-  std::uint64_t v = (m * Extended::fromInteger(tenToThe17)).roundedToInteger().toUnsigned();
+  std::uint64_t v = (m * Extended::fromInteger(tenToThe17)).roundedToUnsigned();
   if (v >= tenToThe18) {
     v -= tenToThe18;
     digits.digit[0] = '1';
   }
-  for (std::int32_t i = generatedDigits; i >= 1; --i, v /= 10) {
-    digits.digit[i] = static_cast<char>('0' + v % 10);
-  }
+  writeEighteenDigits(v, digits.digit + 1);
   if (count >= generatedDigits) {
     for (std::int32_t i = generatedDigits + 1; i <= count; ++i)
       digits.digit[i] = '0';
@@ -123,21 +160,21 @@ void generateDigits(Extended m, std::int32_t count, DigitString& digits) {
   }
 }
 
-ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals) {
+namespace {
+
+void buildField(TextOut& out, Extended x, std::int32_t width, std::int32_t decimals) {
   if (width > maxFieldWidth) width = maxFieldWidth;
   const bool negative = x.signBit();
-  ShortText text;
-  TextOut out(text);
   if (x.isNan() || x.isInfinite()) {
     const std::string_view name = x.isNan() ? "Nan" : negative ? "-Inf" : "+Inf";
     out.blanks(width - static_cast<std::int32_t>(name.size()));
     out.put(name);
-    return text;
+    return;
   }
   const Extended a = x.magnitude();
   if (decimals < 0) {
     exponentForm(out, negative, normalizeDecimal(a), width);
-    return text;
+    return;
   }
   if (decimals > maxDecimals) decimals = maxDecimals;
   DecimalParts parts{a, 0};
@@ -145,10 +182,20 @@ ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals) {
     parts = normalizeDecimal(a);
     if (parts.exponent > largestFixedExponent) {
       exponentForm(out, negative, parts, width);
-      return text;
+      return;
     }
   }
   fixedForm(out, negative, parts, width, decimals);
+}
+
+}  // namespace
+
+ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals) {
+  ShortText text;
+  {
+    TextOut out(text);
+    buildField(out, x, width, decimals);
+  }
   return text;
 }
 

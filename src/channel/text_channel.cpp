@@ -125,7 +125,7 @@ bool ensureOpen(TextChannel& channel) {
   return channel.state == ChannelState::openForOutput || openOutput(channel);
 }
 
-CharResult readChar(TextChannel& channel) {
+CharResult readCharFromPlatform(TextChannel& channel) {
   constexpr CharResult end{endOfInputByte, true};
   if (!ensureOpen(channel)) return end;
   for (;;) {
@@ -151,11 +151,8 @@ CharResult readChar(TextChannel& channel) {
   }
 }
 
-void unreadChar(TextChannel& channel) {
-  --channel.position;
-}
-
-TextChannel& writeBytes(TextChannel& channel, const std::uint8_t* bytes, std::uint32_t count) {
+TextChannel& writeBytesThroughDelivery(TextChannel& channel, const std::uint8_t* bytes,
+                                       std::uint32_t count) {
   if (!ensureOpen(channel)) return channel;
   for (;;) {
     const std::uint32_t free = channel.capacity - channel.position;

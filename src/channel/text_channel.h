@@ -66,10 +66,33 @@ struct CharResult {
 };
 
 bool ensureOpen(TextChannel& channel);
-CharResult readChar(TextChannel& channel);
-void unreadChar(TextChannel& channel);
 
-TextChannel& writeBytes(TextChannel& channel, const std::uint8_t* bytes, std::uint32_t count);
+// The full roads, for what the inline fast paths below do not cover.
+CharResult readCharFromPlatform(TextChannel& channel);
+TextChannel& writeBytesThroughDelivery(TextChannel& channel, const std::uint8_t* bytes,
+                                       std::uint32_t count);
+
+inline CharResult readChar(TextChannel& channel) {
+  if (channel.state == ChannelState::openForInput && channel.position < channel.fill &&
+      channel.buffer[channel.position] != endOfInputByte) {
+    return {channel.buffer[channel.position++], false};
+  }
+  return readCharFromPlatform(channel);
+}
+
+inline void unreadChar(TextChannel& channel) {
+  --channel.position;
+}
+
+inline TextChannel& writeBytes(TextChannel& channel, const std::uint8_t* bytes,
+                               std::uint32_t count) {
+  if (channel.state == ChannelState::openForOutput && count < channel.capacity - channel.position) {
+    __builtin_memcpy(channel.buffer + channel.position, bytes, count);
+    channel.position += count;
+    return channel;
+  }
+  return writeBytesThroughDelivery(channel, bytes, count);
+}
 TextChannel& writeSpaces(TextChannel& channel, std::int32_t count);
 
 // A short text: up to 255 bytes.

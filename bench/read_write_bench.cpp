@@ -1,0 +1,137 @@
+// Cost per number of reading a token, storing it as a double and writing it
+// in the 8:3 field, beside strtod / strtold followed by snprintf("%8.3f").
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "channel/fixed_writer.h"
+#include "channel/real_reader.h"
+#include "channel/text_channel.h"
+#include "failure/failure.h"
+
+namespace {
+
+using namespace max3;
+
+constexpr const char* tokens[] = {
+    "3",
+    "-2",
+    "7.5",
+    "0.1",
+    "2.538327",
+    "12345.6789",
+    "1e15",
+    "-0.0005",
+    "57482338707189014917",
+    "1.7976931348623157e308",
+    "9.9996",
+    "1e-400",
+    "123.456",
+    "0.0625",
+    "-12345.678",
+    "42",
+};
+constexpr int tokenCount = sizeof tokens / sizeof tokens[0];
+
+std::uint32_t lengthOf(const char* token) {
+  return static_cast<std::uint32_t>(std::strlen(token));
+}
+
+void Max3ReadStoreWrite(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const char* token : tokens) {
+      const ParseResult parsed =
+          parseReal(reinterpret_cast<const std::uint8_t*>(token), lengthOf(token));
+      const double stored = storeAsDouble(parsed.value);
+      ShortText text = formatFixed(Extended::fromDouble(stored), 8, 3);
+      benchmark::DoNotOptimize(text);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * tokenCount);
+}
+BENCHMARK(Max3ReadStoreWrite);
+
+// The same through the channels: tokens read from an input buffer with
+// readReal, fields appended to the output channel, over a platform that
+// serves and swallows bytes in memory.
+std::string channelInput;
+std::size_t served = 0;
+
+platform::Handle memoryHandle(platform::StandardStream stream, std::int32_t*) {
+  return static_cast<platform::Handle>(stream);
+}
+platform::HandleKind memoryKind(platform::Handle) {
+  return platform::HandleKind::other;
+}
+platform::ReadResult memoryRead(platform::Handle, std::uint8_t* buffer, std::uint32_t capacity) {
+  if (served == channelInput.size()) served = 0;
+  const std::size_t count = std::min<std::size_t>(capacity, channelInput.size() - served);
+  std::memcpy(buffer, channelInput.data() + served, count);
+  served += count;
+  return {static_cast<std::uint32_t>(count), 0, false};
+}
+std::int32_t memoryWrite(platform::Handle, const std::uint8_t* bytes, std::uint32_t count) {
+  benchmark::DoNotOptimize(bytes);
+  benchmark::DoNotOptimize(count);
+  return 0;
+}
+void memoryClose(platform::Handle) {}
+constexpr platform::StreamOperations memoryStreams{memoryHandle, memoryKind, memoryRead,
+                                                   memoryWrite, memoryClose};
+
+void Max3ThroughTheChannels(benchmark::State& state) {
+  channelInput.clear();
+  for (const char* token : tokens)
+    (channelInput += token) += ' ';
+  served = 0;
+  const platform::StreamOperations* previous = platform::replaceStreams(&memoryStreams);
+  prepareChannels();
+  for (auto _ : state) {
+    for (int i = 0; i < tokenCount; ++i) {
+      const double stored = storeAsDouble(readReal(inputChannel()));
+      writeFixed(outputChannel(), Extended::fromDouble(stored), 8, 3);
+    }
+  }
+  platform::replaceStreams(previous);
+  prepareChannels();
+  state.SetItemsProcessed(state.iterations() * tokenCount);
+}
+BENCHMARK(Max3ThroughTheChannels);
+
+void StrtodSnprintf(benchmark::State& state) {
+  char text[64];
+  for (auto _ : state) {
+    for (const char* token : tokens) {
+      const double value = std::strtod(token, nullptr);
+      std::snprintf(text, sizeof text, "%8.3f", value);
+      benchmark::DoNotOptimize(text);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * tokenCount);
+}
+BENCHMARK(StrtodSnprintf);
+
+void StrtoldSnprintf(benchmark::State& state) {
+  char text[64];
+  for (auto _ : state) {
+    for (const char* token : tokens) {
+      const double value = static_cast<double>(std::strtold(token, nullptr));
+      std::snprintf(text, sizeof text, "%8.3f", value);
+      benchmark::DoNotOptimize(text);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * tokenCount);
+}
+BENCHMARK(StrtoldSnprintf);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  resetFpu();
+  setupFailureModel();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}
