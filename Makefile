@@ -2,7 +2,7 @@
 # `make test` builds it and runs every test.
 PRESET ?= release
 
-.PHONY: all build run test package fuzz fuzz-long clean format
+.PHONY: all build run test package fuzz fuzz-long bench clean format
 
 all: build
 
@@ -28,6 +28,11 @@ fuzz:
 
 fuzz-long:
 	fuzz/run 600
+
+# Cost per number beside strtod and snprintf, then whole runs beside two peers.
+bench: build
+	./build/$(PRESET)/bench/read_write_bench
+	bench/whole_run
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
