@@ -2,7 +2,7 @@
 # `make test` builds it and runs every test.
 PRESET ?= release
 
-.PHONY: all build run test package fuzz fuzz-long bench clean format
+.PHONY: all build run test package fuzz fuzz-long bench differential clean format
 
 all: build
 
@@ -33,6 +33,11 @@ fuzz-long:
 bench: build
 	./build/$(PRESET)/bench/read_write_bench
 	bench/whole_run
+
+# The software extended arithmetic against the x87 unit on two million
+# random operands per operation (make test tries a hundred thousand).
+differential: build
+	MAX3_DIFFERENTIAL_COUNT=2000000 ./build/$(PRESET)/tests/unit_tests --gtest_filter='SoftExtended.*'
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

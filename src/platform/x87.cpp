@@ -1,7 +1,15 @@
-// The x87 floating-point unit, where the extended arithmetic runs.
+// The floating-point unit's settings: the x87 unit where the extended
+// arithmetic runs on it, the SSE unit's for doubles; elsewhere only the
+// rounding of doubles matters, and it is set to nearest.
 #include "platform/platform.h"
 
+#if !defined(__x86_64__) && !defined(__i386__)
+#include <cfenv>
+#endif
+
 namespace max3::platform {
+
+#if defined(__x86_64__) || defined(__i386__)
 
 void resetFloatingPointUnit(std::uint16_t controlWord) {
   // The SSE unit computes the doubles' comparisons: all faults masked, nearest.
@@ -14,5 +22,19 @@ std::uint16_t floatingPointControlWord() {
   __asm__ volatile("fnstcw %0" : "=m"(word));
   return word;
 }
+
+#else
+
+void resetFloatingPointUnit(std::uint16_t controlWord) {
+  static_cast<void>(controlWord);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::fesetround(FE_TONEAREST);
+}
+
+std::uint16_t floatingPointControlWord() {
+  return 0;
+}
+
+#endif
 
 }  // namespace max3::platform

@@ -1,0 +1,286 @@
+#include "channel/extended_soft.h"
+
+#include <bit>
+#include <utility>
+
+namespace max3 {
+namespace {
+
+// 128-bit integers: GCC and clang have them on every 64-bit target.
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::int32_t bias = SoftExtended::exponentBias;
+constexpr std::uint16_t maxField = 0x7FFF;
+constexpr std::uint64_t integerBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t quietBit = std::uint64_t{1} << 62;
+
+// Where a result is rounded to: how many significand bits it keeps and the
+// range of its exponent (biased as the extended format's).
+struct Format {
+  int precision;
+  std::int32_t minExponent;  // of the normal numbers; below, denormals
+  std::int32_t maxExponent;
+};
+constexpr Format extendedFormat{64, 1, maxField - 1};
+constexpr Format doubleFormat{53, bias - 1022, bias + 1023};
+
+// A finite value as sign, unbounded exponent and a significand whose top bit
+// is set (or zero): sig * 2^(exponent - bias - 63).
+struct Unpacked {
+  bool sign;
+  std::int32_t exponent;
+  std::uint64_t significand;
+};
+
+Unpacked unpack(ExtendedBits bits) {
+  const bool sign = (bits.signExponent & 0x8000) != 0;
+  std::int32_t exponent = bits.signExponent & maxField;
+  std::uint64_t significand = bits.significand;
+  if (significand == 0) return {sign, 0, 0};
+  if (exponent == 0) exponent = 1;  // a denormal has the smallest normal exponent
+  const int shift = std::countl_zero(significand);
+  return {sign, exponent - shift, significand << shift};
+}
+
+struct Rounded {
+  bool sign;
+  std::int32_t exponent;
+  std::uint64_t significand;  // top bit clear for a denormal (then exponent is the minimum)
+  bool overflow;
+};
+
+// Shifts (significand, extra) right by `shift` bits, keeping in the lowest
+// bit whether anything nonzero was shifted out.
+void shiftRightSticky(std::uint64_t& significand, std::uint64_t& extra, std::int32_t shift) {
+  Wide value = (Wide{significand} << 64) | extra;
+  const bool lost = shift >= 128 || (value & ((Wide{1} << shift) - 1)) != 0;
+  value = shift >= 128 ? 0 : value >> shift;
+  significand = static_cast<std::uint64_t>(value >> 64);
+  extra = static_cast<std::uint64_t>(value) | (lost ? 1 : 0);
+}
+
+// The one routine that rounds. The exact value is (significand + extra / 2^64)
+// * 2^(exponent - bias - 63), with the top bit of significand set or the
+// whole zero; it is rounded to nearest, ties to even, to the top
+// `format.precision` bits of the significand, denormalized first when it
+// lies below the normal range.
+Rounded roundAndPack(bool sign, std::int32_t exponent, std::uint64_t significand,
+                     std::uint64_t extra, Format format) {
+  if (significand == 0 && extra == 0) return {sign, format.minExponent, 0, false};
+  if (exponent < format.minExponent) {
+    shiftRightSticky(significand, extra, format.minExponent - exponent);
+    exponent = format.minExponent;
+  }
+  const int dropped = 64 - format.precision;  // low bits of the significand to drop
+  bool half;
+  bool belowHalf;
+  bool odd;
+  if (dropped == 0) {
+    half = (extra >> 63) != 0;
+    belowHalf = (extra << 1) != 0;
+    odd = (significand & 1) != 0;
+  } else if (dropped == 64) {
+    half = (significand >> 63) != 0;
+    belowHalf = (significand << 1) != 0 || extra != 0;
+    odd = false;
+    significand = 0;
+  } else {
+    const std::uint64_t unit = std::uint64_t{1} << dropped;
+    half = (significand & (unit >> 1)) != 0;
+    belowHalf = (significand & ((unit >> 1) - 1)) != 0 || extra != 0;
+    odd = (significand & unit) != 0;
+    significand &= ~(unit - 1);
+  }
+  if (half && (belowHalf || odd)) {
+    const std::uint64_t unit = dropped == 64 ? 0 : std::uint64_t{1} << dropped;
+    significand += unit;
+    if (significand < unit || unit == 0) {  // carried out of the top: one binade up
+      significand = integerBit;
+      ++exponent;
+    }
+  }
+  return {sign, exponent, significand, exponent > format.maxExponent};
+}
+
+SoftExtended pack(const Rounded& r) {
+  if (r.overflow) detail::raiseOverflow();
+  const std::uint16_t sign = r.sign ? 0x8000 : 0;
+  const bool normal = (r.significand & integerBit) != 0;
+  const auto field = static_cast<std::uint16_t>(normal ? r.exponent : 0);
+  return SoftExtended::fromBits({r.significand, static_cast<std::uint16_t>(sign | field)});
+}
+
+SoftExtended zero(bool sign) {
+  return SoftExtended::fromBits({0, sign ? std::uint16_t{0x8000} : std::uint16_t{0}});
+}
+
+SoftExtended infinityOf(bool sign) {
+  return sign ? SoftExtended::infinity().negated() : SoftExtended::infinity();
+}
+
+// The NaN a NaN operand gives, quieted: of two, the larger significand.
+SoftExtended propagateNan(SoftExtended a, SoftExtended b) {
+  SoftExtended nan = a;
+  if (!a.isNan() ||
+      (b.isNan() && (b.bits().significand & ~quietBit) > (a.bits().significand & ~quietBit))) {
+    nan = b;
+  }
+  const ExtendedBits bits = nan.bits();
+  return SoftExtended::fromBits({bits.significand | quietBit | integerBit, bits.signExponent});
+}
+
+}  // namespace
+
+SoftExtended SoftExtended::fromDouble(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const bool sign = (bits >> 63) != 0;
+  const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint16_t signField = sign ? 0x8000 : 0;
+  if (field == 0x7FF) {
+    if (fraction == 0) return infinityOf(sign);
+    return fromBits({integerBit | quietBit | (fraction << 11),
+                     static_cast<std::uint16_t>(signField | maxField)});
+  }
+  if (field == 0) {
+    if (fraction == 0) return zero(sign);
+    const int shift = std::countl_zero(fraction);
+    return fromBits(
+        {fraction << shift, static_cast<std::uint16_t>(signField | (bias - 1074 + 63 - shift))});
+  }
+  return fromBits({integerBit | (fraction << 11),
+                   static_cast<std::uint16_t>(signField | (field - 1023 + bias))});
+}
+
+SoftExtended SoftExtended::fromInteger(std::uint64_t value) {
+  if (value == 0) return SoftExtended();
+  const int shift = std::countl_zero(value);
+  return fromBits({value << shift, static_cast<std::uint16_t>(bias + 63 - shift)});
+}
+
+SoftExtended operator*(SoftExtended a, SoftExtended b) {
+  const bool sign = a.signBit() != b.signBit();
+  if (a.isNan() || b.isNan()) return propagateNan(a, b);
+  if (a.isInfinite() || b.isInfinite()) {
+    if (a.isZero() || b.isZero()) detail::raiseInvalidOperation();
+    return infinityOf(sign);
+  }
+  if (a.isZero() || b.isZero()) return zero(sign);
+  const Unpacked x = unpack(a.bits());
+  const Unpacked y = unpack(b.bits());
+  Wide product = Wide{x.significand} * y.significand;  // from 2^126 to below 2^128
+  std::int32_t exponent = x.exponent + y.exponent - bias + 1;
+  if ((product >> 127) == 0) {
+    product <<= 1;
+    --exponent;
+  }
+  return pack(roundAndPack(sign, exponent, static_cast<std::uint64_t>(product >> 64),
+                           static_cast<std::uint64_t>(product), extendedFormat));
+}
+
+SoftExtended operator/(SoftExtended a, SoftExtended b) {
+  const bool sign = a.signBit() != b.signBit();
+  if (a.isNan() || b.isNan()) return propagateNan(a, b);
+  if (a.isInfinite()) {
+    if (b.isInfinite()) detail::raiseInvalidOperation();
+    return infinityOf(sign);
+  }
+  if (b.isInfinite()) return zero(sign);
+  if (b.isZero()) {
+    if (a.isZero()) detail::raiseInvalidOperation();
+    detail::raiseZeroDivide();
+  }
+  if (a.isZero()) return zero(sign);
+  const Unpacked x = unpack(a.bits());
+  const Unpacked y = unpack(b.bits());
+  // A quotient of exactly 64 bits: the dividend goes up one place more when
+  // its significand is the smaller.
+  const bool smaller = x.significand < y.significand;
+  const Wide dividend = Wide{x.significand} << (smaller ? 64 : 63);
+  const auto quotient = static_cast<std::uint64_t>(dividend / y.significand);
+  const auto remainder = static_cast<std::uint64_t>(dividend % y.significand);
+  // What lies below the quotient, as extra bits: nothing, less than half,
+  // exactly half, or more.
+  std::uint64_t extra = 0;
+  if (remainder != 0) {
+    const std::uint64_t rest = y.significand - remainder;
+    extra = remainder > rest ? 0xC000000000000000u : remainder == rest ? integerBit : quietBit;
+  }
+  const std::int32_t exponent = x.exponent - y.exponent + bias - (smaller ? 1 : 0);
+  return pack(roundAndPack(sign, exponent, quotient, extra, extendedFormat));
+}
+
+SoftExtended SoftExtended::timesTenPlus(unsigned digit) const {
+  // While the digits read so far form an integer below 2^59, both steps are
+  // exact, and the result is that integer's.
+  const std::int32_t unbiased = biasedExponent() - bias;
+  if (isZero()) return fromInteger(digit);
+  if (unbiased >= 0 && unbiased < 59 && (significand_ << (unbiased + 1)) == 0 && !signBit()) {
+    return fromInteger((significand_ >> (63 - unbiased)) * 10 + digit);
+  }
+  const SoftExtended product = *this * fromInteger(10);
+  if (digit == 0) return product;
+  if (product.isZero()) return fromInteger(digit);
+  if (!product.isFinite()) return product;
+  // Both are positive: align the smaller to the larger and add.
+  Unpacked x = unpack(product.bits());
+  Unpacked y = unpack(fromInteger(digit).bits());
+  if (y.exponent > x.exponent) std::swap(x, y);
+  const std::int32_t shift = x.exponent - y.exponent;
+  Wide sum = Wide{x.significand} << 64;
+  Wide addend = Wide{y.significand} << 64;
+  const bool lost = shift >= 128 || (addend & ((Wide{1} << shift) - 1)) != 0;
+  addend = (shift >= 128 ? 0 : addend >> shift) | (lost ? 1 : 0);
+  const Wide before = sum;
+  sum += addend;
+  std::int32_t exponent = x.exponent;
+  if (sum < before) {  // carried out of the top
+    sum = (sum >> 1) | (sum & 1) | (Wide{1} << 127);
+    ++exponent;
+  }
+  return pack(roundAndPack(false, exponent, static_cast<std::uint64_t>(sum >> 64),
+                           static_cast<std::uint64_t>(sum), extendedFormat));
+}
+
+std::uint64_t SoftExtended::roundedToUnsigned() const {
+  if (isZero()) return 0;
+  const Unpacked x = unpack(bits());
+  // Keep the bits above the binary point: as many as the exponent gives.
+  const std::int32_t integerBits = x.exponent - bias + 1;
+  if (integerBits < 0) return 0;  // below one half
+  const Format toInteger{integerBits, x.exponent, x.exponent + 1};
+  const Rounded r = roundAndPack(false, x.exponent, x.significand, 0, toInteger);
+  if (r.significand == 0) return 0;
+  return r.significand >> (63 - (r.exponent - bias));
+}
+
+double SoftExtended::toDouble() const {
+  constexpr SoftExtended threshold = fromBits({0xFFFFFFFFFFFFFC00u, bias + 1023});
+  const std::uint64_t sign = signBit() ? std::uint64_t{1} << 63 : 0;
+  if (isNan()) {
+    return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | (std::uint64_t{1} << 51) |
+                                 ((significand_ << 1) >> 12));
+  }
+  if (isInfinite()) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+  if (magnitude() >= threshold) detail::raiseOverflow();
+  if (isZero()) return std::bit_cast<double>(sign);
+  const Unpacked x = unpack(bits());
+  const Rounded r = roundAndPack(x.sign, x.exponent, x.significand, 0, doubleFormat);
+  if (r.significand == 0) return std::bit_cast<double>(sign);
+  if ((r.significand & integerBit) == 0) return std::bit_cast<double>(sign | (r.significand >> 11));
+  const auto field = static_cast<std::uint64_t>(r.exponent - bias + 1023);
+  return std::bit_cast<double>(sign | (field << 52) | ((r.significand << 1) >> 12));
+}
+
+int SoftExtended::compare(SoftExtended a, SoftExtended b) {
+  if (a.isNan() || b.isNan()) return 2;
+  if (a.isZero() && b.isZero()) return 0;
+  if (a.signBit() != b.signBit()) return a.signBit() ? -1 : 1;
+  const Wide keyA = (Wide{static_cast<std::uint64_t>(a.biasedExponent())} << 64) | a.significand_;
+  const Wide keyB = (Wide{static_cast<std::uint64_t>(b.biasedExponent())} << 64) | b.significand_;
+  if (keyA == keyB) return 0;
+  const bool below = keyA < keyB;
+  return (below != a.signBit()) ? -1 : 1;
+}
+
+}  // namespace max3

@@ -1,0 +1,78 @@
+// The extended value in software, on integers only: 64 x 64 -> 128-bit
+// products and 128 / 64 division. Every result goes through one
+// round-and-pack routine, which owns all rounding.
+#pragma once
+
+#include <cstdint>
+
+#include "channel/extended_bits.h"
+
+namespace max3 {
+
+class SoftExtended {
+ public:
+  static constexpr int exponentBias = 16383;
+
+  constexpr SoftExtended() = default;
+
+  static constexpr SoftExtended fromBits(ExtendedBits bits) {
+    return SoftExtended(bits.significand, bits.signExponent);
+  }
+  static SoftExtended fromDouble(double value);
+  static SoftExtended fromInteger(std::uint64_t value);
+  static constexpr SoftExtended infinity() { return SoftExtended(std::uint64_t{1} << 63, 0x7FFF); }
+
+  constexpr ExtendedBits bits() const { return {significand_, signExponent_}; }
+  constexpr int biasedExponent() const { return signExponent_ & 0x7FFF; }
+  constexpr bool signBit() const { return (signExponent_ & 0x8000) != 0; }
+  constexpr bool isZero() const { return biasedExponent() == 0 && significand_ == 0; }
+  constexpr bool isFinite() const { return biasedExponent() != 0x7FFF; }
+  constexpr bool isNan() const { return !isFinite() && (significand_ << 1) != 0; }
+  constexpr bool isInfinite() const { return !isFinite() && (significand_ << 1) == 0; }
+
+  constexpr SoftExtended negated() const {
+    return SoftExtended(significand_, static_cast<std::uint16_t>(signExponent_ ^ 0x8000));
+  }
+  constexpr SoftExtended magnitude() const {
+    return SoftExtended(significand_, static_cast<std::uint16_t>(signExponent_ & 0x7FFF));
+  }
+
+  friend SoftExtended operator*(SoftExtended a, SoftExtended b);
+  friend SoftExtended operator/(SoftExtended a, SoftExtended b);
+
+  // One digit step of decimal accumulation, for a value of +0 or more: the
+  // product and the sum are rounded separately.
+  SoftExtended timesTenPlus(unsigned digit) const;
+
+  // Rounded to an integer, to nearest with ties to even, for a value from 0
+  // to below 2^63.
+  std::uint64_t roundedToUnsigned() const;
+
+  // Store into a double: nearest, ties to even, denormals below the normal
+  // range; a finite magnitude from 2^1024 - 2^970 on overflows.
+  double toDouble() const;
+
+  friend bool operator==(SoftExtended a, SoftExtended b) { return compare(a, b) == 0; }
+  friend bool operator<(SoftExtended a, SoftExtended b) { return compare(a, b) == -1; }
+  friend bool operator>(SoftExtended a, SoftExtended b) { return compare(a, b) == 1; }
+  friend bool operator<=(SoftExtended a, SoftExtended b) {
+    const int order = compare(a, b);
+    return order == -1 || order == 0;
+  }
+  friend bool operator>=(SoftExtended a, SoftExtended b) {
+    const int order = compare(a, b);
+    return order == 1 || order == 0;
+  }
+
+ private:
+  constexpr SoftExtended(std::uint64_t significand, std::uint16_t signExponent)
+      : significand_(significand), signExponent_(signExponent) {}
+
+  // -1, 0 or 1; 2 when either is a NaN.
+  static int compare(SoftExtended a, SoftExtended b);
+
+  std::uint64_t significand_ = 0;
+  std::uint16_t signExponent_ = 0;
+};
+
+}  // namespace max3

@@ -1,0 +1,110 @@
+// The extended value on the x87 unit, through `long double`.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "channel/extended_bits.h"
+
+namespace max3 {
+
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384,
+              "max3 needs long double to be the x87 80-bit extended format "
+              "(64-bit significand); this compiler or target uses another format");
+
+class X87Extended {
+ public:
+  static constexpr int exponentBias = 16383;
+
+  constexpr X87Extended() = default;
+
+  static X87Extended fromBits(ExtendedBits bits) {
+    long double value = 0;
+    std::memcpy(&value, &bits.significand, sizeof bits.significand);
+    std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &bits.signExponent, 2);
+    return X87Extended(value);
+  }
+  static constexpr X87Extended fromDouble(double value) { return X87Extended(value); }
+  // Exact for every 64-bit integer.
+  static constexpr X87Extended fromInteger(std::uint64_t value) {
+    return X87Extended(static_cast<long double>(value));
+  }
+  static constexpr X87Extended infinity() {
+    return X87Extended(std::numeric_limits<long double>::infinity());
+  }
+
+  ExtendedBits bits() const {
+    ExtendedBits bits{};
+    std::memcpy(&bits.significand, &value_, sizeof bits.significand);
+    std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&value_) + 8, 2);
+    return bits;
+  }
+  int biasedExponent() const { return bits().signExponent & 0x7FFF; }
+  bool signBit() const { return __builtin_signbit(value_) != 0; }
+  bool isZero() const { return value_ == 0; }
+  bool isNan() const { return value_ != value_; }
+  bool isInfinite() const { return __builtin_isinf(value_) != 0; }
+  bool isFinite() const { return __builtin_isfinite(value_); }
+
+  X87Extended negated() const { return X87Extended(-value_); }
+  X87Extended magnitude() const { return X87Extended(__builtin_fabsl(value_)); }
+
+  friend X87Extended operator*(X87Extended a, X87Extended b) {
+    return checked(a.value_ * b.value_, a, b);
+  }
+  friend X87Extended operator/(X87Extended a, X87Extended b) {
+    if (b.isZero() && a.isFinite() && !a.isZero()) detail::raiseZeroDivide();
+    return checked(a.value_ / b.value_, a, b);
+  }
+
+  // One digit step of decimal accumulation, for a value of +0 or more: the
+  // product and the sum are rounded separately.
+  X87Extended timesTenPlus(unsigned digit) const {
+    const long double result = value_ * 10.0L + static_cast<long double>(digit);
+    // A product beyond the range stays infinite in the sum.
+    if (!__builtin_isfinite(result) && isFinite()) detail::raiseOverflow();
+    return X87Extended(result);
+  }
+
+  // Rounded to an integer, to nearest with ties to even, for a value from 0
+  // to below 2^63: the unit's store to a 64-bit integer rounds that way.
+  std::uint64_t roundedToUnsigned() const {
+    std::int64_t result;
+    __asm__("fistpll %0" : "=m"(result) : "t"(value_) : "st");
+    return static_cast<std::uint64_t>(result);
+  }
+
+  // Store into a double: nearest, ties to even, denormals below the normal
+  // range; a finite magnitude from 2^1024 - 2^970 on overflows.
+  double toDouble() const {
+    if (isFinite() && magnitude().value_ >= doubleOverflowThreshold) detail::raiseOverflow();
+    return static_cast<double>(value_);
+  }
+
+  friend bool operator==(X87Extended a, X87Extended b) { return a.value_ == b.value_; }
+  friend bool operator<(X87Extended a, X87Extended b) { return a.value_ < b.value_; }
+  friend bool operator>(X87Extended a, X87Extended b) { return a.value_ > b.value_; }
+  friend bool operator<=(X87Extended a, X87Extended b) { return a.value_ <= b.value_; }
+  friend bool operator>=(X87Extended a, X87Extended b) { return a.value_ >= b.value_; }
+
+ private:
+  static constexpr long double doubleOverflowThreshold = 0x1.fffffffffffff8p1023L;
+
+  constexpr explicit X87Extended(long double value) : value_(value) {}
+
+  static X87Extended checked(long double result, X87Extended a, X87Extended b) {
+    if (__builtin_isfinite(result)) return X87Extended(result);
+    if (result != result) {
+      if (!a.isNan() && !b.isNan()) detail::raiseInvalidOperation();
+    } else if (a.isFinite() && b.isFinite()) {
+      detail::raiseOverflow();
+    }
+    return X87Extended(result);
+  }
+
+  long double value_ = 0;
+};
+
+}  // namespace max3

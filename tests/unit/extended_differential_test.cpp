@@ -1,0 +1,276 @@
+// The software extended arithmetic against the x87 unit, bit for bit and
+// failure for failure, on random and on boundary operands. The count of
+// random operands per operation comes from MAX3_DIFFERENTIAL_COUNT.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "channel/extended_soft.h"
+#include "channel/extended_x87.h"
+#include "support/failures.h"
+
+namespace max3 {
+namespace {
+
+using testing::raisedBy;
+
+constexpr int bias = 16383;
+
+std::size_t randomCount() {
+  const char* count = std::getenv("MAX3_DIFFERENTIAL_COUNT");
+  return count != nullptr ? std::strtoull(count, nullptr, 10) : 100'000;
+}
+
+// What an operation gave: its bits, or the class of the failure it raised.
+struct Outcome {
+  std::string raised;
+  std::uint64_t significand = 0;
+  std::uint16_t signExponent = 0;
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+  if (o.raised != "nothing") return out << o.raised;
+  return out << std::hex << o.signExponent << ':' << o.significand;
+}
+
+std::string hexOf(ExtendedBits bits) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04X:%016llX", bits.signExponent,
+                static_cast<unsigned long long>(bits.significand));
+  return text;
+}
+
+template <class Operation>
+Outcome outcomeOf(Operation&& operation) {
+  Outcome outcome;
+  outcome.raised = raisedBy([&] {
+    const ExtendedBits bits = operation();
+    outcome.significand = bits.significand;
+    outcome.signExponent = bits.signExponent;
+  });
+  return outcome;
+}
+
+ExtendedBits doubleImage(double value) {
+  return {std::bit_cast<std::uint64_t>(value), 0};
+}
+
+// Canonical operands, weighted towards the places where rounding and the
+// ranges have edges.
+class Operands {
+ public:
+  explicit Operands(std::uint64_t seed) : random_(seed) {}
+
+  ExtendedBits next() {
+    const std::uint64_t pick = random_() % 16;
+    std::int32_t exponent;
+    switch (pick) {
+      case 0:
+        exponent = static_cast<std::int32_t>(random_() % 80);
+        break;  // denormals
+      case 1:
+        exponent = 0x7FFE - static_cast<std::int32_t>(random_() % 80);
+        break;  // overflow
+      case 2:
+        exponent = bias + 1023 + static_cast<std::int32_t>(random_() % 5) - 2;
+        break;
+      case 3:
+        exponent = bias - 1022 - static_cast<std::int32_t>(random_() % 60);
+        break;
+      case 4:
+        return special();
+      default:
+        exponent = static_cast<std::int32_t>(bias + (random_() % 2000) - 1000);
+        break;
+    }
+    return withExponent(exponent);
+  }
+
+  ExtendedBits withExponent(std::int32_t exponent) {
+    std::uint64_t significand = random_();
+    switch (random_() % 6) {
+      case 0:
+        significand |= 0x7FFFFFFFFFFFFFFFu;
+        break;  // all ones
+      case 1:
+        significand &= 0xFFFFFFFF00000000u;
+        break;  // short
+      case 2:
+        significand = (significand & 0xFFFFFFFFFFFFF800u) | 0x400u;
+        break;  // a double tie
+      default:
+        break;
+    }
+    if (exponent <= 0) exponent = 0;
+    if (exponent >= 0x7FFF) exponent = 0x7FFE;
+    significand = exponent == 0 ? significand & ~(1ull << 63) : significand | (1ull << 63);
+    const std::uint16_t sign = (random_() & 1) != 0 ? 0x8000 : 0;
+    return {significand, static_cast<std::uint16_t>(sign | exponent)};
+  }
+
+  std::uint64_t raw() { return random_(); }
+
+ private:
+  ExtendedBits special() {
+    const std::uint16_t sign = (random_() & 1) != 0 ? 0x8000 : 0;
+    switch (random_() % 3) {
+      case 0:
+        return {0, sign};
+      case 1:
+        return {1ull << 63, static_cast<std::uint16_t>(sign | 0x7FFF)};
+      default:
+        return {1ull << 63, static_cast<std::uint16_t>(sign | bias)};
+    }
+  }
+  std::mt19937_64 random_;
+};
+
+ExtendedBits nonNegative(ExtendedBits bits) {
+  return {bits.significand, static_cast<std::uint16_t>(bits.signExponent & 0x7FFF)};
+}
+
+struct Pair {
+  ExtendedBits a, b;
+};
+
+// Operands chosen for their edges: the largest extended, ties, denormal
+// results, the double overflow threshold and its neighbours.
+std::vector<Pair> boundaryPairs() {
+  const ExtendedBits one{1ull << 63, bias};
+  const ExtendedBits largest{~0ull, 0x7FFE};
+  const ExtendedBits smallestNormal{1ull << 63, 1};
+  const ExtendedBits smallestDenormal{1, 0};
+  std::vector<Pair> pairs = {
+      {largest, one},
+      {largest, {(1ull << 63) | 1, bias}},
+      {largest, {~0ull, bias}},
+      {{1ull << 63, 0x7FFE}, {1ull << 63, bias + 1}},
+      {smallestNormal, {1ull << 63, bias - 1}},
+      {smallestNormal, {~0ull, bias - 1}},
+      {smallestDenormal, {1ull << 63, bias - 1}},
+      {smallestDenormal, {0xC000000000000000u, bias}},
+      {{0xFFFFFFFFFFFFFFFFu, 1}, {0xFFFFFFFFFFFFFFFFu, bias - 1}},
+  };
+  // 0xC000... x (2^63 + j) leaves exactly half below the kept bits for odd j.
+  for (std::uint64_t j = 1; j < 64; ++j) {
+    pairs.push_back({{0xC000000000000000u, bias}, {(1ull << 63) + j, bias}});
+    pairs.push_back({{0xC000000000000000u, 40}, {(1ull << 63) + j, bias - 100}});
+  }
+  return pairs;
+}
+
+TEST(SoftExtended, MultiplyAndDivideAgreeWithTheUnit) {
+  Operands operands(1);
+  std::vector<Pair> pairs = boundaryPairs();
+  for (std::size_t i = 0; i < randomCount(); ++i)
+    pairs.push_back({operands.next(), operands.next()});
+  for (const Pair& p : pairs) {
+    const auto soft = [&](auto op) {
+      return outcomeOf(
+          [&] { return op(SoftExtended::fromBits(p.a), SoftExtended::fromBits(p.b)).bits(); });
+    };
+    const auto unit = [&](auto op) {
+      return outcomeOf(
+          [&] { return op(X87Extended::fromBits(p.a), X87Extended::fromBits(p.b)).bits(); });
+    };
+    const auto times = [](auto x, auto y) { return x * y; };
+    const auto over = [](auto x, auto y) { return x / y; };
+    ASSERT_EQ(soft(times), unit(times)) << hexOf(p.a) << " * " << hexOf(p.b);
+    ASSERT_EQ(soft(over), unit(over)) << hexOf(p.a) << " / " << hexOf(p.b);
+  }
+}
+
+TEST(SoftExtended, DigitStepsAgreeWithTheUnit) {
+  Operands operands(2);
+  std::vector<ExtendedBits> values = {
+      {~0ull, 0x7FFE},    {~0ull, 0x7FFC}, {0xCCCCCCCCCCCCCCCDu, 0x7FFB},
+      {~0ull, bias + 63}, {0, 0},          {1, 0}};
+  for (std::size_t i = 0; i < randomCount(); ++i)
+    values.push_back(nonNegative(operands.next()));
+  for (const ExtendedBits& v : values) {
+    const unsigned digit = static_cast<unsigned>(operands.raw() % 10);
+    const Outcome soft =
+        outcomeOf([&] { return SoftExtended::fromBits(v).timesTenPlus(digit).bits(); });
+    const Outcome unit =
+        outcomeOf([&] { return X87Extended::fromBits(v).timesTenPlus(digit).bits(); });
+    ASSERT_EQ(soft, unit) << hexOf(v) << " * 10 + " << digit;
+  }
+}
+
+TEST(SoftExtended, RoundingToAnIntegerAgreesWithTheUnit) {
+  Operands operands(3);
+  std::vector<ExtendedBits> values = {{1ull << 63, bias - 1},          {0xC000000000000000u, bias},
+                                      {0xA000000000000000u, bias + 1}, {~0ull, bias + 62},
+                                      {0x8000000000000001u, bias - 1}, {1ull << 63, bias - 2}};
+  for (std::size_t i = 0; i < randomCount(); ++i) {
+    values.push_back(nonNegative(
+        operands.withExponent(bias - 70 + static_cast<std::int32_t>(operands.raw() % 133))));
+  }
+  for (const ExtendedBits& v : values) {
+    ASSERT_EQ(SoftExtended::fromBits(v).roundedToUnsigned(),
+              X87Extended::fromBits(v).roundedToUnsigned())
+        << hexOf(v);
+  }
+}
+
+TEST(SoftExtended, StoringAndWideningDoublesAgreeWithTheUnit) {
+  Operands operands(4);
+  std::vector<ExtendedBits> values = {
+      {0xFFFFFFFFFFFFFC00u, bias + 1023}, {0xFFFFFFFFFFFFFBFFu, bias + 1023},
+      {0xFFFFFFFFFFFFF800u, bias + 1023}, {1ull << 63, bias + 1024},
+      {0xFFFFFFFFFFFFFFFFu, bias - 1023}, {0x8000000000000400u, bias - 1075},
+      {0x8000000000000000u, bias - 1075}, {0x8000000000000001u, bias - 1075}};
+  for (std::size_t i = 0; i < randomCount(); ++i)
+    values.push_back(operands.next());
+  for (const ExtendedBits& v : values) {
+    const Outcome soft =
+        outcomeOf([&] { return doubleImage(SoftExtended::fromBits(v).toDouble()); });
+    const Outcome unit =
+        outcomeOf([&] { return doubleImage(X87Extended::fromBits(v).toDouble()); });
+    ASSERT_EQ(soft, unit) << hexOf(v);
+  }
+  for (std::size_t i = 0; i < randomCount(); ++i) {
+    std::uint64_t image = operands.raw();
+    if (i % 4 == 0) image &= 0x800FFFFFFFFFFFFFu;  // denormals and zeros
+    if (i % 4 == 1) image |= 0x7FF0000000000000u;  // infinities and NaNs
+    const double value = std::bit_cast<double>(image);
+    ASSERT_EQ(hexOf(SoftExtended::fromDouble(value).bits()),
+              hexOf(X87Extended::fromDouble(value).bits()))
+        << std::hex << image;
+    const std::uint64_t integer = operands.raw() >> (operands.raw() % 64);
+    ASSERT_EQ(hexOf(SoftExtended::fromInteger(integer).bits()),
+              hexOf(X87Extended::fromInteger(integer).bits()))
+        << integer;
+  }
+}
+
+TEST(SoftExtended, ComparisonsAgreeWithTheUnit) {
+  Operands operands(5);
+  std::vector<Pair> pairs = {
+      {{0, 0}, {0, 0x8000}}, {{1, 0}, {0, 0x8000}}, {{1ull << 63, 0x7FFF}, {~0ull, 0x7FFE}}};
+  for (std::size_t i = 0; i < randomCount(); ++i) {
+    const ExtendedBits a = operands.next();
+    pairs.push_back({a, i % 3 == 0 ? a : operands.next()});
+  }
+  for (const Pair& p : pairs) {
+    const SoftExtended sa = SoftExtended::fromBits(p.a), sb = SoftExtended::fromBits(p.b);
+    const X87Extended ua = X87Extended::fromBits(p.a), ub = X87Extended::fromBits(p.b);
+    ASSERT_EQ(sa == sb, ua == ub) << hexOf(p.a) << " == " << hexOf(p.b);
+    ASSERT_EQ(sa < sb, ua < ub) << hexOf(p.a) << " < " << hexOf(p.b);
+    ASSERT_EQ(sa > sb, ua > ub) << hexOf(p.a) << " > " << hexOf(p.b);
+    ASSERT_EQ(sa <= sb, ua <= ub) << hexOf(p.a) << " <= " << hexOf(p.b);
+    ASSERT_EQ(sa >= sb, ua >= ub) << hexOf(p.a) << " >= " << hexOf(p.b);
+    ASSERT_EQ(sa.biasedExponent(), ua.biasedExponent());
+    ASSERT_EQ(sa.signBit(), ua.signBit());
+    ASSERT_EQ(sa.isInfinite(), ua.isInfinite());
+    ASSERT_EQ(sa.isZero(), ua.isZero());
+  }
+}
+
+}  // namespace
+}  // namespace max3
