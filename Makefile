@@ -2,7 +2,7 @@
 # `make test` builds it and runs every test.
 PRESET ?= release
 
-.PHONY: all build run test package fuzz fuzz-long bench differential clean format
+.PHONY: all build run test cross-test package fuzz fuzz-long bench differential clean format
 
 all: build
 
@@ -15,6 +15,10 @@ run: build
 
 test: build
 	ctest --preset $(PRESET)
+
+# The whole suite built for 64-bit ARM and run under qemu-user.
+cross-test:
+	$(MAKE) test PRESET=aarch64
 
 # A Debian package of the release build, in build/release.
 package:

@@ -1,8 +1,13 @@
 // Synchronous fault signals turned into fault records.
 #include <signal.h>
-#include <sys/resource.h>
 #include <ucontext.h>
 #include <unistd.h>
+
+#if defined(__aarch64__)
+#include <asm/sigcontext.h>
+
+#include <cstring>
+#endif
 
 #include "platform/platform.h"
 
@@ -39,9 +44,64 @@ std::uint32_t codeForFloatingPoint(int code) {
   }
 }
 
+// Where the processor was: the faulting instruction, the stack pointer, and
+// whether a memory access was a write.
+#if defined(__x86_64__)
+std::uintptr_t instructionOf(const ucontext_t* context) {
+  return static_cast<std::uintptr_t>(context->uc_mcontext.gregs[REG_RIP]);
+}
+std::uintptr_t stackOf(const ucontext_t* context) {
+  return static_cast<std::uintptr_t>(context->uc_mcontext.gregs[REG_RSP]);
+}
+// Bit 1 of the page-fault error code tells a write from a read.
+bool wasWrite(const ucontext_t* context) {
+  return (context->uc_mcontext.gregs[REG_ERR] & 2) != 0;
+}
+#elif defined(__aarch64__)
+std::uintptr_t instructionOf(const ucontext_t* context) {
+  return context->uc_mcontext.pc;
+}
+std::uintptr_t stackOf(const ucontext_t* context) {
+  return context->uc_mcontext.sp;
+}
+// The kernel's syndrome record says it for a data abort (bit 6, WnR); where
+// there is none, the faulting load or store says it itself (bit 22, L).
+bool wasWrite(const ucontext_t* context) {
+  const unsigned char* records =
+      reinterpret_cast<const unsigned char*>(context->uc_mcontext.__reserved);
+  for (std::size_t at = 0; at + sizeof(_aarch64_ctx) <= sizeof context->uc_mcontext.__reserved;) {
+    _aarch64_ctx head;
+    std::memcpy(&head, records + at, sizeof head);
+    if (head.magic == 0 || head.size == 0) break;
+    if (head.magic == ESR_MAGIC) {
+      esr_context esr;
+      std::memcpy(&esr, records + at, sizeof esr);
+      const std::uint64_t exceptionClass = (esr.esr >> 26) & 0x3F;
+      if (exceptionClass == 0x24 || exceptionClass == 0x25) return (esr.esr & (1u << 6)) != 0;
+      break;
+    }
+    at += head.size;
+  }
+  std::uint32_t instruction;
+  std::memcpy(&instruction, reinterpret_cast<const void*>(context->uc_mcontext.pc), 4);
+  const bool loadOrStore = (instruction & 0x0A000000u) == 0x08000000u;
+  return loadOrStore && (instruction & (1u << 22)) == 0;
+}
+#else
+std::uintptr_t instructionOf(const ucontext_t*) {
+  return 0;
+}
+std::uintptr_t stackOf(const ucontext_t*) {
+  return 0;
+}
+bool wasWrite(const ucontext_t*) {
+  return false;
+}
+#endif
+
 FaultRecord recordOf(int signal, const siginfo_t* info, const ucontext_t* context) {
   FaultRecord record;
-  record.address = static_cast<std::uintptr_t>(context->uc_mcontext.gregs[REG_RIP]);
+  record.address = instructionOf(context);
   switch (signal) {
     case SIGFPE:
       record.code = codeForFloatingPoint(info->si_code);
@@ -53,17 +113,19 @@ FaultRecord recordOf(int signal, const siginfo_t* info, const ucontext_t* contex
     case SIGBUS:
       record.code = faultInPageError;
       break;
+    case SIGTRAP:
+      record.code = faultBreakpoint;
+      break;
     default: {
       const auto accessed = reinterpret_cast<std::uintptr_t>(info->si_addr);
-      const auto stack = static_cast<std::uintptr_t>(context->uc_mcontext.gregs[REG_RSP]);
+      const std::uintptr_t stack = stackOf(context);
       const bool nearStack =
           accessed + stackGuardReach >= stack && accessed < stack + stackGuardReach;
       if (info->si_code != SI_KERNEL && nearStack) {
         record.code = faultStackOverflow;
       } else {
         record.code = faultAccessViolation;
-        // Bit 1 of the page-fault error code tells a write from a read.
-        record.parameters[0] = (context->uc_mcontext.gregs[REG_ERR] & 2) != 0 ? 1 : 0;
+        record.parameters[0] = wasWrite(context) ? 1 : 0;
         record.parameters[1] = accessed;
       }
       break;
@@ -91,7 +153,7 @@ void installFaultHandlers(FaultHandler handler) {
   action.sa_sigaction = onFault;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
   sigemptyset(&action.sa_mask);
-  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP})
     sigaction(signal, &action, nullptr);
 }
 

@@ -84,6 +84,7 @@ inline constexpr std::uint32_t faultControlC = 0xC000013A;
 inline constexpr std::uint32_t faultStackOverflow = 0xC00000FD;
 inline constexpr std::uint32_t faultIllegalInstruction = 0xC000001D;
 inline constexpr std::uint32_t faultInPageError = 0xC0000006;
+inline constexpr std::uint32_t faultBreakpoint = 0x80000003;
 
 // Turns the synchronous fault signals into fault records for `handler`,
 // which runs on an alternate stack and must not return.

@@ -29,11 +29,13 @@ void program() {
   max3::writeText(max3::outputChannel(), u"before the fault\r\n");
   const std::string_view chosen = mode;
   if (chosen == "divide") {
+#if defined(__x86_64__)
     // The processor's own division, which no sanitizer stands in front of.
     int dividend = 7;
     int high = 0;
     const int divisor = 0;
     __asm__ volatile("idivl %2" : "+a"(dividend), "+d"(high) : "r"(divisor));
+#endif
   } else if (chosen == "read") {
     volatile int value = *readAddress;
     static_cast<void>(value);
@@ -43,7 +45,13 @@ void program() {
     recurseThrough = recurse;
     recurse(0);
   } else if (chosen == "illegal") {
+#if defined(__x86_64__)
+    __asm__ volatile("ud2");
+#elif defined(__aarch64__)
+    __asm__ volatile("udf #0");
+#else
     __builtin_trap();
+#endif
   } else if (chosen == "foreign") {
     throw 42;
   } else if (chosen == "terminate") {

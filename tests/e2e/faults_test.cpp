@@ -4,6 +4,7 @@
 
 #include <regex>
 #include <string>
+#include <string_view>
 
 #include "run_program.h"
 
@@ -38,6 +39,10 @@ class PlatformFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(PlatformFault, IsReportedAfterTheOutputWithStatus1) {
   const FaultCase& c = GetParam();
+#if !defined(__x86_64__)
+  // Other processors give a quotient for a division by zero instead of a fault.
+  if (std::string_view(c.mode) == "divide") GTEST_SKIP() << "no integer division fault here";
+#endif
   const Outcome outcome = run({.program = MAX3_FAULT_PROGRAM, .arguments = {c.mode}});
   EXPECT_EQ(outcome.signal, 0);
   EXPECT_EQ(outcome.exitStatus, 1);

@@ -57,8 +57,20 @@ void writeAll(int fd, const std::string& bytes, bool slowly) {
   }
 }
 
+// The program's command line; a program for another processor starts under
+// its emulator.
+std::vector<char*> argumentVector(const std::string& program) {
+  std::vector<char*> argv;
+#if defined(MAX3_EMULATOR)
+  argv = {const_cast<char*>(MAX3_EMULATOR), const_cast<char*>("-L"),
+          const_cast<char*>(MAX3_EMULATOR_ROOT)};
+#endif
+  argv.push_back(const_cast<char*>(program.c_str()));
+  return argv;
+}
+
 std::vector<char*> argumentVector(const Run& spec) {
-  std::vector<char*> argv{const_cast<char*>(spec.program.c_str())};
+  std::vector<char*> argv = argumentVector(spec.program);
   for (const std::string& argument : spec.arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -190,7 +202,9 @@ Terminal::Terminal(const std::string& program) {
       dup2(slave, fd);
     for (int fd = 3; fd < 64; ++fd)
       close(fd);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv = argumentVector(program);
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(slave);

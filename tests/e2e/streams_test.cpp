@@ -80,6 +80,10 @@ const OddInput oddInputs[] = {
     {"OnlyBlanks", "\t\n\r \x01\x1F", "vetsi je:    0.000\r\n"},
 };
 
+void PrintTo(const OddInput& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class OddBytes : public ::testing::TestWithParam<OddInput> {};
 
 TEST_P(OddBytes, ReadAsBlanksTokensOrTheEnd) {
@@ -91,8 +95,9 @@ TEST_P(OddBytes, ReadAsBlanksTokensOrTheEnd) {
 INSTANTIATE_TEST_SUITE_P(Inputs, OddBytes, ::testing::ValuesIn(oddInputs),
                          [](const auto& test) { return std::string(test.param.name); });
 
-// The sanitizers reserve far more address space than any limit would allow.
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers, and an emulator, take far more address space than any
+// limit for the program itself would allow.
+#if defined(__SANITIZE_ADDRESS__) || defined(MAX3_EMULATOR)
 constexpr std::size_t addressSpaceLimit = 0;
 #else
 constexpr std::size_t addressSpaceLimit = 16u << 20;
