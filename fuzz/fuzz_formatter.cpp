@@ -8,6 +8,7 @@
 
 #include "channel/fixed_writer.h"
 #include "channel/real_reader.h"
+#include "failure/failure.h"
 #include "fuzz_support.h"
 
 using namespace max3;
@@ -27,11 +28,6 @@ std::int32_t inRange(std::uint16_t raw) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::setUp();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 14) return 0;

@@ -6,15 +6,11 @@
 #include <string>
 
 #include "channel/real_reader.h"
+#include "failure/failure.h"
 #include "fuzz_support.h"
 #include "support/fake_platform.h"
 
 using namespace max3;
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::setUp();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

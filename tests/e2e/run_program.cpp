@@ -69,9 +69,9 @@ std::vector<char*> argumentVector(const std::string& program) {
   return argv;
 }
 
-std::vector<char*> argumentVector(const Run& spec) {
-  std::vector<char*> argv = argumentVector(spec.program);
-  for (const std::string& argument : spec.arguments)
+std::vector<char*> argumentVector(const Run& request) {
+  std::vector<char*> argv = argumentVector(request.program);
+  for (const std::string& argument : request.arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   return argv;
@@ -85,23 +85,24 @@ Outcome statusOf(int status, Outcome outcome) {
 
 }  // namespace
 
-Outcome run(const Run& spec) {
+Outcome run(const Run& request) {
   std::signal(SIGPIPE, SIG_IGN);
-  const std::string inputPath = temporaryFile(spec.input);
+  const std::string inputPath = temporaryFile(request.input);
   const std::string outputPath = temporaryFile("");
   const std::string errorPath = temporaryFile("");
   int inputPipe[2] = {-1, -1};
   int outputPipe[2] = {-1, -1};
-  if (spec.inputFrom == InputFrom::pipe && pipe(inputPipe) != 0) throw std::runtime_error("pipe");
-  if ((spec.outputTo == OutputTo::pipe || spec.outputTo == OutputTo::pipeWithoutReader) &&
+  if (request.inputFrom == InputFrom::pipe && pipe(inputPipe) != 0)
+    throw std::runtime_error("pipe");
+  if ((request.outputTo == OutputTo::pipe || request.outputTo == OutputTo::pipeWithoutReader) &&
       pipe(outputPipe) != 0) {
     throw std::runtime_error("pipe");
   }
-  if (spec.outputTo == OutputTo::pipeWithoutReader) {
+  if (request.outputTo == OutputTo::pipeWithoutReader) {
     close(outputPipe[0]);
     outputPipe[0] = -1;
   }
-  std::vector<char*> argv = argumentVector(spec);
+  std::vector<char*> argv = argumentVector(request);
 
   const pid_t child = fork();
   if (child == 0) {
@@ -109,7 +110,7 @@ Outcome run(const Run& spec) {
     // standard stream is not taken over by a later open.
     int inputFd = -1;
     int outputFd = -1;
-    switch (spec.inputFrom) {
+    switch (request.inputFrom) {
       case InputFrom::file:
         inputFd = open(inputPath.c_str(), O_RDONLY);
         break;
@@ -122,7 +123,7 @@ Outcome run(const Run& spec) {
         inputFd = open("/", O_RDONLY | O_DIRECTORY);
         break;
     }
-    switch (spec.outputTo) {
+    switch (request.outputTo) {
       case OutputTo::file:
         outputFd = open(outputPath.c_str(), O_WRONLY);
         break;
@@ -142,8 +143,8 @@ Outcome run(const Run& spec) {
     for (int fd = 3; fd < 64; ++fd)
       close(fd);
     std::signal(SIGPIPE, SIG_DFL);
-    if (spec.addressSpaceLimit != 0) {
-      const rlimit limit{spec.addressSpaceLimit, spec.addressSpaceLimit};
+    if (request.addressSpaceLimit != 0) {
+      const rlimit limit{request.addressSpaceLimit, request.addressSpaceLimit};
       setrlimit(RLIMIT_AS, &limit);
     }
     execv(argv[0], argv.data());
@@ -151,19 +152,19 @@ Outcome run(const Run& spec) {
   }
 
   std::thread feeder;
-  if (spec.inputFrom == InputFrom::pipe) {
+  if (request.inputFrom == InputFrom::pipe) {
     close(inputPipe[0]);
-    feeder = std::thread([&spec, fd = inputPipe[1]] {
-      writeAll(fd, spec.input, spec.slowInput);
-      for (std::size_t i = 0; i < spec.repeatCount; ++i)
-        writeAll(fd, spec.repeated, false);
-      writeAll(fd, spec.tail, spec.slowInput);
+    feeder = std::thread([&request, fd = inputPipe[1]] {
+      writeAll(fd, request.input, request.slowInput);
+      for (std::size_t i = 0; i < request.repeatCount; ++i)
+        writeAll(fd, request.repeated, false);
+      writeAll(fd, request.tail, request.slowInput);
       close(fd);
     });
   }
   Outcome outcome;
   if (outputPipe[1] >= 0) close(outputPipe[1]);
-  if (spec.outputTo == OutputTo::pipe) {
+  if (request.outputTo == OutputTo::pipe) {
     char buffer[65536];
     ssize_t got;
     while ((got = read(outputPipe[0], buffer, sizeof buffer)) != 0) {
@@ -176,7 +177,7 @@ Outcome run(const Run& spec) {
   int status = 0;
   waitpid(child, &status, 0);
   if (feeder.joinable()) feeder.join();
-  if (spec.outputTo == OutputTo::file) outcome.output = readFile(outputPath);
+  if (request.outputTo == OutputTo::file) outcome.output = readFile(outputPath);
   outcome.error = readFile(errorPath);
   unlink(inputPath.c_str());
   unlink(outputPath.c_str());

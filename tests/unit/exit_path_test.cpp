@@ -13,12 +13,7 @@
 namespace max3 {
 namespace {
 
-std::string ascii(std::u16string_view text) {
-  std::string out;
-  for (char16_t c : text)
-    out += static_cast<char>(c);
-  return out;
-}
+using testing::ascii;
 
 std::string report(const FailureView& failure, const void* address,
                    std::size_t capacity = reportCapacity) {

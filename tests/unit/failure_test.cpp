@@ -15,12 +15,7 @@
 namespace max3 {
 namespace {
 
-std::string ascii(std::u16string_view text) {
-  std::string out;
-  for (char16_t c : text)
-    out += static_cast<char>(c);
-  return out;
-}
+using testing::ascii;
 
 class FailureModel : public ::testing::Test {
  protected:

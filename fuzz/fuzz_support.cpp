@@ -1,0 +1,10 @@
+// Every fuzz target starts with the failure model in place, as the program does.
+#include "failure/failure.h"
+#include "platform/platform.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  max3::platform::snapshotModules();
+  max3::resetFpu();
+  max3::setupFailureModel();
+  return 0;
+}
