@@ -226,13 +226,11 @@ SoftExtended SoftExtended::timesTenPlus(unsigned digit) const {
   Unpacked x = unpack(product.bits());
   Unpacked y = unpack(fromInteger(digit).bits());
   if (y.exponent > x.exponent) std::swap(x, y);
-  const std::int32_t shift = x.exponent - y.exponent;
-  Wide sum = Wide{x.significand} << 64;
-  Wide addend = Wide{y.significand} << 64;
-  const bool lost = shift >= 128 || (addend & ((Wide{1} << shift) - 1)) != 0;
-  addend = (shift >= 128 ? 0 : addend >> shift) | (lost ? 1 : 0);
-  const Wide before = sum;
-  sum += addend;
+  std::uint64_t addend = y.significand;
+  std::uint64_t addendExtra = 0;
+  if (x.exponent > y.exponent) shiftRightSticky(addend, addendExtra, x.exponent - y.exponent);
+  const Wide before = Wide{x.significand} << 64;
+  Wide sum = before + ((Wide{addend} << 64) | addendExtra);
   std::int32_t exponent = x.exponent;
   if (sum < before) {  // carried out of the top
     sum = (sum >> 1) | (sum & 1) | (Wide{1} << 127);

@@ -2,6 +2,8 @@
 
 #include "channel/power_of_ten.h"
 
+#include <cstdint>
+
 namespace max3 {
 namespace {
 
@@ -12,6 +14,31 @@ bool isDigit(std::uint8_t c) {
 // Exponent digits beyond this no longer change the outcome (any |n| from
 // 5120 on is infinity or zero); holding X here keeps it from overflowing.
 constexpr std::int32_t exponentCeiling = 100'000'000;
+
+// The digits' value, v <- v * 10 + d for each. While it is an integer that
+// fits 64 bits every step is exact, so it is kept as one; from there on each
+// step rounds in the extended arithmetic.
+class DigitValue {
+ public:
+  void add(unsigned digit) {
+    if (exact_ && integer_ <= largestExact) {
+      integer_ = integer_ * 10 + digit;
+      return;
+    }
+    if (exact_) {
+      value_ = Extended::fromInteger(integer_);
+      exact_ = false;
+    }
+    value_ = value_.timesTenPlus(digit);
+  }
+  Extended value() const { return exact_ ? Extended::fromInteger(integer_) : value_; }
+
+ private:
+  static constexpr std::uint64_t largestExact = (UINT64_MAX - 9) / 10;
+  std::uint64_t integer_ = 0;
+  bool exact_ = true;
+  Extended value_;
+};
 
 }  // namespace
 
@@ -30,13 +57,13 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
   }
   if (at == length) return failAt(Extended());
 
-  Extended value;
+  DigitValue digits;
   std::int32_t fractionDigits = 0;
   for (; at < length && isDigit(text[at]); ++at)
-    value = value.timesTenPlus(text[at] - '0');
+    digits.add(text[at] - '0');
   if (at < length && text[at] == '.') {
     for (++at; at < length && isDigit(text[at]); ++at) {
-      value = value.timesTenPlus(text[at] - '0');
+      digits.add(text[at] - '0');
       ++fractionDigits;
     }
   }
@@ -44,21 +71,21 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
   std::int32_t exponent = 0;
   bool negativeExponent = false;
   if (at < length) {
-    if (text[at] != 'E' && text[at] != 'e') return failAt(value);
+    if (text[at] != 'E' && text[at] != 'e') return failAt(digits.value());
     ++at;
     if (at < length && (text[at] == '-' || text[at] == '+')) {
       negativeExponent = text[at] == '-';
       ++at;
     }
-    if (at == length || !isDigit(text[at])) return failAt(value);
+    if (at == length || !isDigit(text[at])) return failAt(digits.value());
     for (; at < length; ++at) {
-      if (!isDigit(text[at])) return failAt(value);
+      if (!isDigit(text[at])) return failAt(digits.value());
       if (exponent < exponentCeiling) exponent = exponent * 10 + (text[at] - '0');
     }
   }
 
   const std::int32_t n = (negativeExponent ? -exponent : exponent) - fractionDigits;
-  value = scaleByPowerOfTen(value, n);
+  Extended value = scaleByPowerOfTen(digits.value(), n);
   if (negative) value = value.negated();
   return {value, 0};
 }
