@@ -260,6 +260,18 @@ TEST_F(FailureModel, AccessViolationTextWithAndWithoutItsModule) {
   EXPECT_STREQ(failure->className(), "EAccessViolation");
 }
 
+#if defined(__x86_64__)
+TEST(FloatingPoint, ResetLoadsTheSettingsIntoTheUnit) {
+  // Double precision and rounding towards zero, as another library might leave it.
+  platform::resetFloatingPointUnit(0x0E7F);
+  ASSERT_EQ(platform::floatingPointControlWord(), 0x0E7F);
+  resetFpu();
+  // 64-bit significand, nearest, and the three faults masked in the unit;
+  // bit 6 is reserved and always reads as one.
+  EXPECT_EQ(platform::floatingPointControlWord() & ~0x0040, defaultControlWord | 0x000D);
+}
+#endif
+
 TEST(FloatingPoint, ThreeFaultsRaiseAndTheOthersStaySilent) {
   resetFpu();
   const Extended huge = Extended::fromBits({0x8000000000000000u, 0x7FFE});
