@@ -57,14 +57,14 @@ class TextOut {
   TextOut& operator=(const TextOut&) = delete;
 
   void put(char c) { *cursor_++ = static_cast<std::uint8_t>(c); }
+  // Byte by byte: the pieces are a few bytes long, shorter than a call.
   void put(std::string_view part) {
-    std::memcpy(cursor_, part.data(), part.size());
-    cursor_ += part.size();
+    for (char c : part)
+      *cursor_++ = static_cast<std::uint8_t>(c);
   }
   void blanks(std::int32_t count) {
-    if (count <= 0) return;
-    std::memset(cursor_, ' ', static_cast<std::size_t>(count));
-    cursor_ += count;
+    for (; count > 0; --count)
+      *cursor_++ = ' ';
   }
   void digits(const DigitString& from, std::int32_t start, std::int32_t count) {
     put({from.digit + start, static_cast<std::size_t>(count)});
