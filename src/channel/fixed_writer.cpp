@@ -1,6 +1,5 @@
 #include "channel/fixed_writer.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "channel/power_of_ten.h"

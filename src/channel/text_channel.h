@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -72,6 +73,8 @@ CharResult readCharFromPlatform(TextChannel& channel);
 TextChannel& writeBytesThroughDelivery(TextChannel& channel, const std::uint8_t* bytes,
                                        std::uint32_t count);
 
+// The next input byte, or the end result (byte 26, end set) at the end of
+// input and when a read fails. Opens the input channel on first use.
 inline CharResult readChar(TextChannel& channel) {
   if (channel.state == ChannelState::openForInput && channel.position < channel.fill &&
       channel.buffer[channel.position] != endOfInputByte) {
@@ -80,19 +83,23 @@ inline CharResult readChar(TextChannel& channel) {
   return readCharFromPlatform(channel);
 }
 
+// Steps back over the byte that readChar has just returned.
 inline void unreadChar(TextChannel& channel) {
   --channel.position;
 }
 
+// Appends bytes; a buffer that becomes full is delivered at once. Opens the
+// output channel on first use.
 inline TextChannel& writeBytes(TextChannel& channel, const std::uint8_t* bytes,
                                std::uint32_t count) {
   if (channel.state == ChannelState::openForOutput && count < channel.capacity - channel.position) {
-    __builtin_memcpy(channel.buffer + channel.position, bytes, count);
+    std::memcpy(channel.buffer + channel.position, bytes, count);
     channel.position += count;
     return channel;
   }
   return writeBytesThroughDelivery(channel, bytes, count);
 }
+
 TextChannel& writeSpaces(TextChannel& channel, std::int32_t count);
 
 // A short text: up to 255 bytes.

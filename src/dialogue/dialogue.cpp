@@ -1,6 +1,5 @@
 #include "dialogue/dialogue.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "channel/fixed_writer.h"
