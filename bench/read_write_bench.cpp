@@ -100,6 +100,28 @@ void Max3ThroughTheChannels(benchmark::State& state) {
 }
 BENCHMARK(Max3ThroughTheChannels);
 
+// A first line of extra tokens, of growing length, read and skipped as the
+// dialogue does: the bytes per second stay the same, so the time grows
+// linearly with the input.
+void ReadAndSkipALongLine(benchmark::State& state) {
+  channelInput = "1 2 3";
+  while (channelInput.size() < static_cast<std::size_t>(state.range(0)))
+    channelInput += " 1e999 x";
+  channelInput += "\n";
+  const platform::StreamOperations* previous = platform::replaceStreams(&memoryStreams);
+  for (auto _ : state) {
+    prepareChannels();
+    served = 0;
+    for (int i = 0; i < 3; ++i)
+      benchmark::DoNotOptimize(storeAsDouble(readReal(inputChannel())));
+    skipLine(inputChannel());
+  }
+  platform::replaceStreams(previous);
+  prepareChannels();
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(channelInput.size()));
+}
+BENCHMARK(ReadAndSkipALongLine)->RangeMultiplier(16)->Range(1 << 10, 1 << 26);
+
 void StrtodSnprintf(benchmark::State& state) {
   char text[64];
   for (auto _ : state) {
