@@ -19,6 +19,17 @@ struct ExtendedBits {
   std::uint16_t signExponent;
 };
 
+// Encodings the x87 unit refuses as operands, with an invalid operation:
+// the non-canonical ones (an exponent that is not zero with the integer bit
+// clear: unnormals, pseudo-infinities, pseudo-NaNs) and signaling NaNs.
+constexpr bool isInvalidOperand(ExtendedBits bits) {
+  const int field = bits.signExponent & 0x7FFF;
+  const bool integerBit = (bits.significand >> 63) != 0;
+  if (field != 0 && !integerBit) return true;
+  const bool quiet = ((bits.significand >> 62) & 1) != 0;
+  return field == 0x7FFF && !quiet && (bits.significand << 2) != 0;
+}
+
 namespace detail {
 [[noreturn]] void raiseOverflow();
 [[noreturn]] void raiseInvalidOperation();

@@ -160,6 +160,7 @@ SoftExtended SoftExtended::fromInteger(std::uint64_t value) {
 
 SoftExtended operator*(SoftExtended a, SoftExtended b) {
   const bool sign = a.signBit() != b.signBit();
+  if (isInvalidOperand(a.bits()) || isInvalidOperand(b.bits())) detail::raiseInvalidOperation();
   if (a.isNan() || b.isNan()) return propagateNan(a, b);
   if (a.isInfinite() || b.isInfinite()) {
     if (a.isZero() || b.isZero()) detail::raiseInvalidOperation();
@@ -180,6 +181,7 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
 
 SoftExtended operator/(SoftExtended a, SoftExtended b) {
   const bool sign = a.signBit() != b.signBit();
+  if (isInvalidOperand(a.bits()) || isInvalidOperand(b.bits())) detail::raiseInvalidOperation();
   if (a.isNan() || b.isNan()) return propagateNan(a, b);
   if (a.isInfinite()) {
     if (b.isInfinite()) detail::raiseInvalidOperation();
@@ -211,6 +213,7 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
 }
 
 SoftExtended SoftExtended::timesTenPlus(unsigned digit) const {
+  if (isInvalidOperand(bits())) detail::raiseInvalidOperation();
   // While the digits read so far form an integer below 2^59, both steps are
   // exact, and the result is that integer's.
   const std::int32_t unbiased = biasedExponent() - bias;
@@ -255,6 +258,7 @@ std::uint64_t SoftExtended::roundedToUnsigned() const {
 double SoftExtended::toDouble() const {
   constexpr SoftExtended threshold = fromBits({0xFFFFFFFFFFFFFC00u, bias + 1023});
   const std::uint64_t sign = signBit() ? std::uint64_t{1} << 63 : 0;
+  if (isInvalidOperand(bits())) detail::raiseInvalidOperation();
   if (isNan()) {
     return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | (std::uint64_t{1} << 51) |
                                  ((significand_ << 1) >> 12));
@@ -271,7 +275,8 @@ double SoftExtended::toDouble() const {
 }
 
 int SoftExtended::compare(SoftExtended a, SoftExtended b) {
-  if (a.isNan() || b.isNan()) return 2;
+  // The unit finds no order for a NaN or an encoding it refuses.
+  if (a.isNan() || b.isNan() || isInvalidOperand(a.bits()) || isInvalidOperand(b.bits())) return 2;
   if (a.isZero() && b.isZero()) return 0;
   if (a.signBit() != b.signBit()) return a.signBit() ? -1 : 1;
   const Wide keyA = (Wide{static_cast<std::uint64_t>(a.biasedExponent())} << 64) | a.significand_;

@@ -44,9 +44,11 @@ class X87Extended {
   int biasedExponent() const { return bits().signExponent & 0x7FFF; }
   bool signBit() const { return __builtin_signbit(value_) != 0; }
   bool isZero() const { return value_ == 0; }
-  bool isNan() const { return value_ != value_; }
-  bool isInfinite() const { return __builtin_isinf(value_) != 0; }
-  bool isFinite() const { return __builtin_isfinite(value_); }
+  // From the encoding, so that the non-canonical ones are classed as the
+  // software arithmetic classes them.
+  bool isNan() const { return biasedExponent() == 0x7FFF && (bits().significand << 1) != 0; }
+  bool isInfinite() const { return biasedExponent() == 0x7FFF && (bits().significand << 1) == 0; }
+  bool isFinite() const { return biasedExponent() != 0x7FFF; }
 
   X87Extended negated() const { return X87Extended(-value_); }
   X87Extended magnitude() const { return X87Extended(__builtin_fabsl(value_)); }
@@ -55,7 +57,10 @@ class X87Extended {
     return checked(a.value_ * b.value_, a, b);
   }
   friend X87Extended operator/(X87Extended a, X87Extended b) {
-    if (b.isZero() && a.isFinite() && !a.isZero()) detail::raiseZeroDivide();
+    if (b.isZero()) {
+      if (isInvalidOperand(a.bits())) detail::raiseInvalidOperation();
+      if (a.isFinite() && !a.isZero()) detail::raiseZeroDivide();
+    }
     return checked(a.value_ / b.value_, a, b);
   }
 
@@ -63,8 +68,11 @@ class X87Extended {
   // product and the sum are rounded separately.
   X87Extended timesTenPlus(unsigned digit) const {
     const long double result = value_ * 10.0L + static_cast<long double>(digit);
-    // A product beyond the range stays infinite in the sum.
-    if (!__builtin_isfinite(result) && isFinite()) detail::raiseOverflow();
+    if (!__builtin_isfinite(result)) {
+      if (isInvalidOperand(bits())) detail::raiseInvalidOperation();
+      // A product beyond the range stays infinite in the sum.
+      if (isFinite()) detail::raiseOverflow();
+    }
     return X87Extended(result);
   }
 
@@ -79,6 +87,7 @@ class X87Extended {
   // Store into a double: nearest, ties to even, denormals below the normal
   // range; a finite magnitude from 2^1024 - 2^970 on overflows.
   double toDouble() const {
+    if (isInvalidOperand(bits())) detail::raiseInvalidOperation();
     if (isFinite() && magnitude().value_ >= doubleOverflowThreshold) detail::raiseOverflow();
     return static_cast<double>(value_);
   }
@@ -94,8 +103,11 @@ class X87Extended {
 
   constexpr explicit X87Extended(long double value) : value_(value) {}
 
+  // Only a result that is not finite can come from a refused operand, an
+  // invalid operation or an overflow.
   static X87Extended checked(long double result, X87Extended a, X87Extended b) {
     if (__builtin_isfinite(result)) return X87Extended(result);
+    if (isInvalidOperand(a.bits()) || isInvalidOperand(b.bits())) detail::raiseInvalidOperation();
     if (result != result) {
       if (!a.isNan() && !b.isNan()) detail::raiseInvalidOperation();
     } else if (a.isFinite() && b.isFinite()) {

@@ -162,7 +162,10 @@ void generateDigits(Extended m, std::int32_t count, DigitString& digits) {
 namespace {
 
 void buildField(TextOut& out, Extended x, std::int32_t width, std::int32_t decimals) {
+  // A width of 0 or less pads as little as 0 does; clamped first, so that no
+  // width can overflow the arithmetic on it.
   if (width > maxFieldWidth) width = maxFieldWidth;
+  if (width < 0) width = 0;
   const bool negative = x.signBit();
   if (x.isNan() || x.isInfinite()) {
     const std::string_view name = x.isNan() ? "Nan" : negative ? "-Inf" : "+Inf";

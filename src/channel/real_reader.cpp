@@ -11,9 +11,10 @@ bool isDigit(std::uint8_t c) {
   return c >= '0' && c <= '9';
 }
 
-// Exponent digits beyond this no longer change the outcome (any |n| from
-// 5120 on is infinity or zero); holding X here keeps it from overflowing.
-constexpr std::int32_t exponentCeiling = 100'000'000;
+// Exponent digits beyond this no longer change the outcome: a text holds at
+// most 2^32 fraction digits, so the scale is then 5120 or more, infinity or
+// zero. Holding the exponent here keeps it from overflowing.
+constexpr std::int64_t exponentCeiling = 100'000'000'000'000'000;
 
 // The digits' value, v <- v * 10 + d for each. While it is an integer that
 // fits 64 bits every step is exact, so it is kept as one; from there on each
@@ -44,10 +45,11 @@ class DigitValue {
 
 ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
   std::uint32_t at = 0;
-  auto failAt = [&at](Extended value) {
-    return ParseResult{value, static_cast<std::int32_t>(at + 1)};
-  };
+  auto failAt = [&at](Extended value) { return ParseResult{value, std::int64_t{at} + 1}; };
 
+  // Positions and digit counts are signed 32-bit numbers; a longer text is
+  // refused where they end, before any byte of it is read.
+  if (length > maxTextLength) return {Extended(), std::int64_t{maxTextLength} + 1};
   while (at < length && text[at] == ' ')
     ++at;
   bool negative = false;
@@ -58,7 +60,7 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
   if (at == length) return failAt(Extended());
 
   DigitValue digits;
-  std::int32_t fractionDigits = 0;
+  std::int64_t fractionDigits = 0;  // a text may be longer than 2^31
   for (; at < length && isDigit(text[at]); ++at)
     digits.add(text[at] - '0');
   if (at < length && text[at] == '.') {
@@ -68,7 +70,7 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
     }
   }
 
-  std::int32_t exponent = 0;
+  std::int64_t exponent = 0;
   bool negativeExponent = false;
   if (at < length) {
     if (text[at] != 'E' && text[at] != 'e') return failAt(digits.value());
@@ -84,8 +86,10 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
     }
   }
 
-  const std::int32_t n = (negativeExponent ? -exponent : exponent) - fractionDigits;
-  Extended value = scaleByPowerOfTen(digits.value(), n);
+  std::int64_t n = (negativeExponent ? -exponent : exponent) - fractionDigits;
+  if (n > scaleLimit) n = scaleLimit;  // infinity or zero beyond, whatever the digits
+  if (n < -scaleLimit) n = -scaleLimit;
+  Extended value = scaleByPowerOfTen(digits.value(), static_cast<std::int32_t>(n));
   if (negative) value = value.negated();
   return {value, 0};
 }

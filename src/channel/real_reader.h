@@ -10,12 +10,14 @@ namespace max3 {
 
 inline constexpr std::uint32_t maxTokenLength = 64;
 inline constexpr std::uint8_t largestBlank = 32;
+// The longest text parseReal takes; beyond it the text is no number.
+inline constexpr std::uint32_t maxTextLength = 0x7FFFFFFF;
 
 struct ParseResult {
   Extended value;
   // 0 when the whole text is a number; otherwise the 1-based position of the
   // first character that does not fit, or length + 1 where more was needed.
-  std::int32_t errorPosition = 0;
+  std::int64_t errorPosition = 0;  // up to 2^32: a text may fill 32 bits
 };
 
 // The value of one token's text, by the digit-by-digit extended arithmetic.

@@ -4,7 +4,7 @@
 
 namespace max3 {
 
-constinit thread_local std::int32_t pendingIoError = 0;
+constinit std::int32_t pendingIoError = 0;
 
 namespace {
 
@@ -31,6 +31,7 @@ std::int32_t deliverBuffer(TextChannel& channel) {
   const std::int32_t code =
       platform::streams().write(channel.handle, channel.buffer, channel.position);
   channel.position = 0;  // delivered or lost
+  channel.lastDelivery = code;
   return code;
 }
 
@@ -184,7 +185,8 @@ TextChannel& writeSpaces(TextChannel& channel, std::int32_t count) {
 }
 
 TextChannel& writePadded(TextChannel& channel, const ShortText& text, std::int32_t width) {
-  writeSpaces(channel, width - text.length);
+  // Compared first, so that no width can overflow the subtraction.
+  if (width > text.length) writeSpaces(channel, width - text.length);
   return writeBytes(channel, text.bytes, text.length);
 }
 
@@ -219,6 +221,20 @@ std::int32_t forceFlush(TextChannel& channel) {
   const std::int32_t code = channel.operations->transfer(channel);
   record(code);
   return code;
+}
+
+bool isConsistent(const TextChannel& channel) {
+  if (channel.capacity > channelCapacity || channel.position > channel.capacity) return false;
+  if (channel.fill > channel.capacity) return false;
+  switch (channel.state) {
+    case ChannelState::closed:
+      return true;
+    case ChannelState::openForInput:
+      return channel.operations == &inputOperations;
+    case ChannelState::openForOutput:
+      return channel.operations == &eachStatement || channel.operations == &whenFull;
+  }
+  return false;
 }
 
 void closeChannels() {

@@ -18,9 +18,11 @@ inline constexpr std::int32_t inputOpenFailed = 104;
 inline constexpr std::int32_t outputOpenFailed = 105;
 inline constexpr std::int32_t invalidNumericInput = 106;
 
-// The calling thread's pending I/O error, 0 for none. Channel operations only
-// store non-zero codes; only checkIo reads and clears it.
-extern constinit thread_local std::int32_t pendingIoError;
+// The pending I/O error, 0 for none. Channel operations only store non-zero
+// codes; checkIo turns one into a failure and clears it. It is process-wide,
+// as the channels are, so that a fault handler may read it: thread-local
+// storage is not safe to touch there.
+extern constinit std::int32_t pendingIoError;
 
 enum class ChannelState : std::uint8_t { closed, openForInput, openForOutput };
 
@@ -47,6 +49,9 @@ struct TextChannel {
   std::uint32_t capacity = 0;
   std::uint32_t position = 0;  // input: next byte; output: bytes waiting
   std::uint32_t fill = 0;      // input: valid bytes
+  // Output: the code of the last write to the handle, 0 when it succeeded.
+  // Checked at exit, so that output lost in the final delivery is reported.
+  std::int32_t lastDelivery = 0;
   const ChannelOperations* operations = nullptr;
   std::uint8_t buffer[channelCapacity] = {};
 };
@@ -83,9 +88,10 @@ inline CharResult readChar(TextChannel& channel) {
   return readCharFromPlatform(channel);
 }
 
-// Steps back over the byte that readChar has just returned.
+// Steps back over the byte that readChar has just returned. At the start of
+// the buffer there is nothing to step back over, and it does nothing.
 inline void unreadChar(TextChannel& channel) {
-  --channel.position;
+  if (channel.position > 0) --channel.position;
 }
 
 // Appends bytes; a buffer that becomes full is delivered at once. Opens the
@@ -114,6 +120,10 @@ TextChannel& writeText(TextChannel& channel, std::u16string_view text);
 TextChannel& writeLine(TextChannel& channel);
 void flushChannel(TextChannel& channel);
 std::int32_t forceFlush(TextChannel& channel);
+// Whether the output channel's fields describe its buffer: false when a
+// fault interrupted an operation half-way and a delivery could write
+// beyond the buffer or through a torn operations table.
+bool isConsistent(const TextChannel& channel);
 void closeChannels();
 
 }  // namespace max3

@@ -17,6 +17,10 @@ namespace {
 // there, since the allocator may be in the middle of a call.
 bool exitingFromFault = false;
 
+// Set once a last-resort report has gone to standard error: a run says what
+// went wrong once.
+bool reportWritten = false;
+
 // Run-error number of a failure that escapes while no report can be made.
 constexpr std::int32_t unreportedFailureNumber = 217;
 // Where a report cannot name the module of an address, it shows the address
@@ -90,12 +94,37 @@ __attribute__((noinline)) bool takePendingIoFailure(FailureView& failure, const 
 
 void startRuntime() {
   platform::snapshotModules();
-  platform::installFaultHandlers(onPlatformFault);
+  // Nothing can be reported this early: a run without the handlers still
+  // works, and reports whatever failures its C++ handlers see.
+  static_cast<void>(platform::installFaultHandlers(onPlatformFault));
   std::set_terminate(onTerminate);
-  platform::ignoreBrokenPipeSignal();
+  static_cast<void>(platform::ignoreBrokenPipeSignal());
   resetFpu();
   prepareChannels();
   setupFailureModel();
+}
+
+void writeReport(const FailureView& failure, const void* address) {
+  char16_t text[reportCapacity];
+  const std::size_t length = formatFailureReport(failure, address, text, reportCapacity);
+  // UTF-8 takes at most three bytes for each UTF-16 unit.
+  std::uint8_t bytes[reportCapacity * 3];
+  std::size_t consumed = 0;
+  const std::size_t count = platform::encodeText({text, length}, consumed, bytes, sizeof bytes);
+  writeToStandard(platform::StandardStream::error, bytes, static_cast<std::uint32_t>(count));
+  writeToStandard(platform::StandardStream::error, crLf, 2);
+  reportWritten = true;
+}
+
+// Output that the last delivery lost, with no report said about it yet, is
+// reported now: a run must not end in success with its output gone. The
+// report's address is the point of this check.
+__attribute__((noinline)) void reportLostOutput() {
+  const std::int32_t code = outputChannel().lastDelivery;
+  if (code == 0 || reportWritten) return;
+  IoMessageBuffer buffer;
+  writeReport({"EInOutError", ioMessage(code, buffer)}, __builtin_return_address(0));
+  exitStatus = 1;
 }
 
 [[noreturn]] void exitPath() {
@@ -112,7 +141,12 @@ void startRuntime() {
     runErrorAddress = nullptr;
   }
   if (!exitingFromFault) takeDownFailureModel();
-  closeChannels();
+  // After a fault the channels may have been caught half-way through an
+  // operation: they are delivered only if their fields still agree.
+  if (!exitingFromFault || (isConsistent(inputChannel()) && isConsistent(outputChannel()))) {
+    closeChannels();
+  }
+  reportLostOutput();
   platform::exitProcess(exitStatus);
 }
 
@@ -153,25 +187,18 @@ std::size_t formatFailureReport(const FailureView& failure, const void* address,
   const bool addPeriod = !failure.message.empty() && failure.message.back() != u'.';
   TextBuilder text(out, capacity);
   text.text(u"Exception ").ascii(failure.className).text(u" in module ");
-  text.ascii(module.name.substr(0, 260)).text(u" at ").hex(shown, 8).text(u".\r\n");
+  text.name(module.name, maxNameCharacters).text(u" at ").hex(shown, 8).text(u".\r\n");
   text.text(failure.message).text(addPeriod ? u"." : u"").text(u"\r\n");
   return text.view().size();
 }
 
 void showFailureReport(const FailureView& reported, const void* address) {
   FailureView failure = reported;
-  forceFlush(outputChannel());
+  if (!exitingFromFault || isConsistent(outputChannel())) forceFlush(outputChannel());
   IoMessageBuffer ioBuffer;
   takePendingIoFailure(failure, address, ioBuffer);
 
-  char16_t text[reportCapacity];
-  const std::size_t length = formatFailureReport(failure, address, text, reportCapacity);
-  // UTF-8 takes at most three bytes for each UTF-16 unit.
-  std::uint8_t bytes[reportCapacity * 3];
-  std::size_t consumed = 0;
-  const std::size_t count = platform::encodeText({text, length}, consumed, bytes, sizeof bytes);
-  writeToStandard(platform::StandardStream::error, bytes, static_cast<std::uint32_t>(count));
-  writeToStandard(platform::StandardStream::error, crLf, 2);
+  writeReport(failure, address);
 }
 
 void reportUnhandled(TObject* failure, const void* address) {

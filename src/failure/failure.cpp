@@ -175,7 +175,7 @@ std::u16string_view faultMessage(const platform::FaultRecord& record, FaultMessa
   // Addresses show as at least 8 digits; a 64-bit address needs more.
   out.text(u"Access violation at address ").hex(record.address, 8);
   const platform::ModuleInfo module = platform::moduleContaining(record.address);
-  if (module.found) out.text(u" in module '").ascii(module.name).text(u"'");
+  if (module.found) out.text(u" in module '").name(module.name, maxNameCharacters).text(u"'");
   out.text(u". ").text(record.parameters[0] != 0 ? u"Write" : u"Read");
   return out.text(u" of address ").hex(record.parameters[1], 8).view();
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace max3 {
 
 // Writes `value` in decimal at `out`; returns the characters written.
@@ -24,9 +26,14 @@ inline std::size_t writeDecimal(std::int64_t value, char16_t* out) {
   return length;
 }
 
-// Uppercase hexadecimal with at least `minimum` digits.
+inline constexpr std::size_t maxHexDigits = 16;
+inline constexpr std::size_t maxNameCharacters = 260;
+
+// Uppercase hexadecimal with at least `minimum` digits, and at most 16: `out`
+// needs room for 16.
 inline std::size_t writeHex(std::uint64_t value, std::size_t minimum, char16_t* out) {
-  char16_t digits[16];
+  if (minimum > maxHexDigits) minimum = maxHexDigits;
+  char16_t digits[maxHexDigits];
   std::size_t count = 0;
   do {
     digits[count++] = u"0123456789ABCDEF"[value & 15];
@@ -53,8 +60,14 @@ class TextBuilder {
       put(static_cast<char16_t>(static_cast<unsigned char>(c)));
     return *this;
   }
+  // A file name's UTF-8 bytes, decoded, at most `limit` characters.
+  TextBuilder& name(std::string_view bytes, std::size_t limit) {
+    char16_t decoded[maxNameCharacters];
+    if (limit > maxNameCharacters) limit = maxNameCharacters;
+    return text({decoded, platform::decodeText(bytes, decoded, limit)});
+  }
   TextBuilder& hex(std::uint64_t value, std::size_t minimum) {
-    char16_t digits[16];
+    char16_t digits[maxHexDigits];
     return text({digits, writeHex(value, minimum, digits)});
   }
   std::u16string_view view() const { return {out_, length_}; }

@@ -54,7 +54,7 @@ std::uintptr_t stackOf(const ucontext_t* context) {
   return static_cast<std::uintptr_t>(context->uc_mcontext.gregs[REG_RSP]);
 }
 // Bit 1 of the page-fault error code tells a write from a read.
-bool wasWrite(const ucontext_t* context) {
+bool wasWrite(const ucontext_t* context, std::uintptr_t) {
   return (context->uc_mcontext.gregs[REG_ERR] & 2) != 0;
 }
 #elif defined(__aarch64__)
@@ -65,8 +65,10 @@ std::uintptr_t stackOf(const ucontext_t* context) {
   return context->uc_mcontext.sp;
 }
 // The kernel's syndrome record says it for a data abort (bit 6, WnR); where
-// there is none, the faulting load or store says it itself (bit 22, L).
-bool wasWrite(const ucontext_t* context) {
+// there is none, the faulting load or store says it itself (bit 22, L). A
+// fault on fetching the instruction (the accessed address is the program
+// counter) is a read, and that instruction cannot be read to ask.
+bool wasWrite(const ucontext_t* context, std::uintptr_t accessed) {
   const unsigned char* records =
       reinterpret_cast<const unsigned char*>(context->uc_mcontext.__reserved);
   for (std::size_t at = 0; at + sizeof(_aarch64_ctx) <= sizeof context->uc_mcontext.__reserved;) {
@@ -82,8 +84,10 @@ bool wasWrite(const ucontext_t* context) {
     }
     at += head.size;
   }
+  const std::uintptr_t pc = context->uc_mcontext.pc;
+  if (accessed - pc < 4) return false;
   std::uint32_t instruction;
-  std::memcpy(&instruction, reinterpret_cast<const void*>(context->uc_mcontext.pc), 4);
+  std::memcpy(&instruction, reinterpret_cast<const void*>(pc), 4);
   const bool loadOrStore = (instruction & 0x0A000000u) == 0x08000000u;
   return loadOrStore && (instruction & (1u << 22)) == 0;
 }
@@ -94,7 +98,7 @@ std::uintptr_t instructionOf(const ucontext_t*) {
 std::uintptr_t stackOf(const ucontext_t*) {
   return 0;
 }
-bool wasWrite(const ucontext_t*) {
+bool wasWrite(const ucontext_t*, std::uintptr_t) {
   return false;
 }
 #endif
@@ -125,7 +129,7 @@ FaultRecord recordOf(int signal, const siginfo_t* info, const ucontext_t* contex
         record.code = faultStackOverflow;
       } else {
         record.code = faultAccessViolation;
-        record.parameters[0] = wasWrite(context) ? 1 : 0;
+        record.parameters[0] = wasWrite(context, accessed) ? 1 : 0;
         record.parameters[1] = accessed;
       }
       break;
@@ -135,6 +139,15 @@ FaultRecord recordOf(int signal, const siginfo_t* info, const ucontext_t* contex
 }
 
 void onFault(int signal, siginfo_t* info, void* context) {
+  // Sent by kill or raise, not caused by an instruction: no fault to report.
+  // The signal takes its default action, as if nothing had been installed.
+  if (info->si_code <= 0) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    if (sigaction(signal, &fallback, nullptr) != 0 || raise(signal) != 0) _exit(128 + signal);
+    return;
+  }
   if (handlingFault != 0) _exit(1);  // a fault while reporting one: nothing more can be said
   handlingFault = 1;
   faultHandler(recordOf(signal, info, static_cast<const ucontext_t*>(context)));
@@ -143,22 +156,30 @@ void onFault(int signal, siginfo_t* info, void* context) {
 
 }  // namespace
 
-void installFaultHandlers(FaultHandler handler) {
+bool installFaultHandlers(FaultHandler handler) {
   faultHandler = handler;
   stack_t stack{};
   stack.ss_sp = alternateStack;
   stack.ss_size = sizeof alternateStack;
-  sigaltstack(&stack, nullptr);
+  // Without an alternate stack the handlers still run, on the faulting
+  // thread's own; only a stack overflow then cannot be reported.
+  const bool haveStack = sigaltstack(&stack, nullptr) == 0;
   struct sigaction action {};
   action.sa_sigaction = onFault;
-  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+  action.sa_flags = SA_SIGINFO | SA_NODEFER | (haveStack ? SA_ONSTACK : 0);
   sigemptyset(&action.sa_mask);
-  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP})
-    sigaction(signal, &action, nullptr);
+  bool installed = haveStack;
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP}) {
+    if (sigaction(signal, &action, nullptr) != 0) installed = false;
+  }
+  return installed;
 }
 
-void ignoreBrokenPipeSignal() {
-  ::signal(SIGPIPE, SIG_IGN);
+bool ignoreBrokenPipeSignal() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  return sigaction(SIGPIPE, &action, nullptr) == 0;
 }
 
 [[noreturn]] void exitProcess(int status) {

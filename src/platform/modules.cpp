@@ -11,10 +11,10 @@ namespace max3::platform {
 namespace {
 
 constexpr std::size_t maxModules = 32;
-constexpr std::size_t maxName = 261;
+// Room for 260 characters of a UTF-8 name.
+constexpr std::size_t maxName = 4 * 260 + 1;
 
 struct ModuleEntry {
-  std::uintptr_t base;
   std::uintptr_t low;
   std::uintptr_t high;
   char name[maxName];
@@ -36,7 +36,6 @@ void setName(ModuleEntry& entry, const char* path) {
 int addModule(dl_phdr_info* info, std::size_t, void*) {
   if (moduleCount == maxModules) return 1;
   ModuleEntry& entry = modules[moduleCount];
-  entry.base = info->dlpi_addr;
   entry.low = UINTPTR_MAX;
   entry.high = 0;
   for (int i = 0; i < info->dlpi_phnum; ++i) {
@@ -60,8 +59,11 @@ int addModule(dl_phdr_info* info, std::size_t, void*) {
   return 0;
 }
 
+// Addresses are shown as offsets from the module's lowest loaded address:
+// for a program that is not position-independent that is its link address,
+// not the 0 that the loader reports as its displacement.
 ModuleInfo infoOf(const ModuleEntry& entry) {
-  return {true, entry.base, std::string_view(entry.name, entry.nameLength)};
+  return {true, entry.low, std::string_view(entry.name, entry.nameLength)};
 }
 
 }  // namespace

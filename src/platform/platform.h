@@ -36,6 +36,11 @@ struct StreamOperations {
   void (*close)(Handle handle);
 };
 
+// The code reported for an errno value: the value itself, except where its
+// number stands for another error in the I/O messages (EIO is not "File
+// access denied"): those become the Windows system error of the condition.
+std::int32_t errorCodeOf(int error);
+
 const StreamOperations& streams();
 const StreamOperations& posixStreams();
 // Puts `operations` in place (tests); returns the table it replaced.
@@ -49,12 +54,16 @@ inline constexpr std::uint32_t processCodePage = 65001;
 std::size_t encodeText(std::u16string_view text, std::size_t& consumed, std::uint8_t* out,
                        std::size_t capacity);
 
+// The text of UTF-8 bytes such as a file name, as many characters as fit
+// into `out`; a byte that starts no well-formed sequence becomes '?'.
+std::size_t decodeText(std::string_view bytes, char16_t* out, std::size_t capacity);
+
 // Loaded modules, as seen at start-up, so that looking one up is safe even
 // inside a fault handler.
 struct ModuleInfo {
   bool found = false;
-  std::uintptr_t base = 0;
-  std::string_view name;  // file name without its directory
+  std::uintptr_t base = 0;  // where it is loaded: the lowest address of its segments
+  std::string_view name;    // file name without its directory, in UTF-8
 };
 void snapshotModules();
 ModuleInfo moduleContaining(std::uintptr_t address);
@@ -87,11 +96,14 @@ inline constexpr std::uint32_t faultInPageError = 0xC0000006;
 inline constexpr std::uint32_t faultBreakpoint = 0x80000003;
 
 // Turns the synchronous fault signals into fault records for `handler`,
-// which runs on an alternate stack and must not return.
+// which runs on an alternate stack and must not return. A fault signal sent
+// by another process is no fault: it takes its default action. Returns
+// false when a handler or the alternate stack could not be put in place.
 using FaultHandler = void (*)(const FaultRecord& record);
-void installFaultHandlers(FaultHandler handler);
-// Keeps a write to a pipe whose reader has gone from killing the process.
-void ignoreBrokenPipeSignal();
+bool installFaultHandlers(FaultHandler handler);
+// Keeps a write to a pipe whose reader has gone from killing the process, so
+// that the failed write is recorded; false when that could not be arranged.
+bool ignoreBrokenPipeSignal();
 
 // The x87 unit: empty stack, clear flags, and the given control word.
 void resetFloatingPointUnit(std::uint16_t controlWord);

@@ -11,10 +11,23 @@
 namespace max3::platform {
 namespace {
 
+// errno values whose numbers the I/O messages give another meaning are
+// reported as the Windows system error of the same condition.
+struct CodeTranslation {
+  int error;
+  std::int32_t code;
+};
+constexpr CodeTranslation translatedCodes[] = {
+    {EIO, 1117},           // ERROR_IO_DEVICE; 5 reads "File access denied"
+    {ENETDOWN, 10050},     // WSAENETDOWN; 100 reads "Read beyond end of file"
+    {ENETUNREACH, 10051},  // WSAENETUNREACH; 101 reads "Disk full"
+    {EISCONN, 10056},      // WSAEISCONN; 106 reads "Invalid numeric input"
+};
+
 Handle posixStandardHandle(StandardStream stream, std::int32_t* error) {
   const int fd = static_cast<int>(stream);
   if (fcntl(fd, F_GETFD) == -1) {
-    *error = errno;
+    *error = errorCodeOf(errno);
     return invalidHandle;
   }
   return fd;
@@ -43,7 +56,7 @@ ReadResult posixRead(Handle handle, std::uint8_t* buffer, std::uint32_t capacity
     if (errno == EINTR) continue;
     if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitUntilReady(handle, POLLIN)) continue;
     if (errno == EPIPE) return {0, 0, true};
-    return {0, errno, false};
+    return {0, errorCodeOf(errno), false};
   }
 }
 
@@ -59,7 +72,7 @@ std::int32_t posixWrite(Handle handle, const std::uint8_t* bytes, std::uint32_t 
     if (put == -1 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitUntilReady(handle, POLLOUT)) {
       continue;
     }
-    return put == 0 ? EIO : errno;
+    return errorCodeOf(put == 0 ? EIO : errno);
   }
   return 0;
 }
@@ -73,6 +86,13 @@ constexpr StreamOperations posixTable{posixStandardHandle, posixKindOf, posixRea
 const StreamOperations* current = &posixTable;
 
 }  // namespace
+
+std::int32_t errorCodeOf(int error) {
+  for (const CodeTranslation& translation : translatedCodes) {
+    if (translation.error == error) return translation.code;
+  }
+  return error;
+}
 
 const StreamOperations& streams() {
   return *current;

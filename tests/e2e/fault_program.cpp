@@ -1,5 +1,8 @@
 // A test program that runs max3's start-up, handlers and exit path around a
 // real fault, chosen by its argument. The shipped program has no such switch.
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string_view>
 
@@ -52,6 +55,8 @@ void program() {
 #else
     __builtin_trap();
 #endif
+  } else if (chosen == "killed") {
+    kill(getpid(), SIGSEGV);  // sent, not caused: no fault to report
   } else if (chosen == "foreign") {
     throw 42;
   } else if (chosen == "terminate") {

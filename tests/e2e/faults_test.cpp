@@ -2,6 +2,8 @@
 // and exit path: each ends in the report and status 1, never a signal death.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <regex>
 #include <string>
 #include <string_view>
@@ -55,6 +57,14 @@ TEST_P(PlatformFault, IsReportedAfterTheOutputWithStatus1) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, PlatformFault, ::testing::ValuesIn(faultCases),
                          [](const auto& test) { return std::string(test.param.mode); });
+
+// A fault signal that another process sends is no fault of the program's:
+// it takes the signal's own default action, with no report.
+TEST(SentSignal, TakesItsDefaultActionWithoutAReport) {
+  const Outcome outcome = run({.program = MAX3_FAULT_PROGRAM, .arguments = {"killed"}});
+  EXPECT_EQ(outcome.signal, SIGSEGV);
+  EXPECT_EQ(outcome.error, "");
+}
 
 }  // namespace
 }  // namespace max3::testing

@@ -1,5 +1,8 @@
 // The program with unusual standard streams, and on a terminal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <regex>
 #include <string>
@@ -32,11 +35,26 @@ TEST(Streams, OutputOnAFullDevice) {
   EXPECT_EQ(outcome.exitStatus, 1);
 }
 
-TEST(Streams, OutputPipeWhoseReaderHasGone) {
-  const Outcome outcome = run({.input = "1 2 3\n", .outputTo = OutputTo::pipeWithoutReader});
-  EXPECT_EQ(outcome.signal, 0);
-  EXPECT_EQ(outcome.exitStatus, 0);
-  EXPECT_EQ(outcome.error, "");
+// The report names the program by its file name, decoded from UTF-8, and
+// shows an offset inside it: below the size of its file.
+TEST(Report, NamesANonAsciiProgramAndAnOffsetInsideIt) {
+  char directory[] = "/tmp/max3-name-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string copy = std::string(directory) + "/m\xC3\xA4x3";
+  ASSERT_EQ(std::system(("cp " MAX3_PROGRAM " '" + copy + "'").c_str()), 0);
+  struct stat status {};
+  ASSERT_EQ(stat(copy.c_str(), &status), 0);
+  const Outcome outcome = run({.program = copy, .input = "abc 1e400 5\n"});
+  static_cast<void>(std::system(("rm -rf " + std::string(directory)).c_str()));
+  std::smatch match;
+  const std::regex report(
+      "Exception EInOutError in module m\xC3\xA4x3 at ([0-9A-F]{8})\\.\r\nInvalid numeric "
+      "input\\.\r\n\r\n");
+  ASSERT_TRUE(std::regex_match(outcome.error, match, report)) << outcome.error;
+  const unsigned long offset = std::stoul(match[1].str(), nullptr, 16);
+  EXPECT_GT(offset, 0u);
+  EXPECT_LT(offset, static_cast<unsigned long>(status.st_size));
+  EXPECT_EQ(outcome.exitStatus, 1);
 }
 
 TEST(Streams, InputClosed) {

@@ -7,6 +7,8 @@
 
 #include "support/text.h"
 
+#include "failure/text_builder.h"
+
 #include "channel/text_channel.h"
 #include "support/fake_platform.h"
 
@@ -56,6 +58,15 @@ TEST(Report, ShowsTheOffsetInsideTheModule) {
 TEST(Report, AnAddressInNoModuleIsShownRelativeToTheProgram) {
   EXPECT_EQ(report({"TObject", u""}, reinterpret_cast<const void*>(0x5000)),
             "Exception TObject in module unit_tests at 00004000.\r\n\r\n");
+}
+
+TEST(Report, HexadecimalDigitsAreAtMostSixteen) {
+  char16_t text[8];
+  TextBuilder builder(text, std::size(text));
+  EXPECT_EQ(ascii(builder.hex(0xAB, 40).view()), "00000000");  // cut at the builder's capacity
+  char16_t digits[maxHexDigits];
+  EXPECT_EQ(writeHex(0xAB, 40, digits), 16u);
+  EXPECT_EQ(ascii({digits, 16}), "00000000000000AB");
 }
 
 TEST(Report, IsCutAtItsCapacity) {

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,6 +55,51 @@ Outcome outcomeOf(Operation&& operation) {
     outcome.signExponent = bits.signExponent;
   });
   return outcome;
+}
+
+// The unit itself, every fault masked, with its status word read after the
+// operation: the reference for what the unit refuses, not only for bits.
+long double nativeOf(ExtendedBits bits) {
+  long double value = 0;
+  std::memcpy(&value, &bits.significand, 8);
+  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &bits.signExponent, 2);
+  return value;
+}
+
+ExtendedBits bitsOf(long double value) {
+  ExtendedBits bits{};
+  std::memcpy(&bits.significand, &value, 8);
+  std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
+  return bits;
+}
+
+template <class Operation>
+Outcome onTheUnit(Operation&& operation) {
+  __asm__ volatile("fnclex" ::: "memory");
+  const ExtendedBits bits = operation();
+  std::uint16_t status;
+  __asm__ volatile("fnstsw %0" : "=m"(status)::"memory");
+  Outcome outcome{"nothing", bits.significand, bits.signExponent};
+  if ((status & 1) != 0) return {"EInvalidOp"};
+  if ((status & 4) != 0) return {"EZeroDivide"};
+  if ((status & 8) != 0) return {"EOverflow"};
+  return outcome;
+}
+
+Outcome unitTimes(ExtendedBits a, ExtendedBits b) {
+  return onTheUnit([&] {
+    volatile long double x = nativeOf(a), y = nativeOf(b);
+    volatile long double r = x * y;
+    return bitsOf(r);
+  });
+}
+
+Outcome unitOver(ExtendedBits a, ExtendedBits b) {
+  return onTheUnit([&] {
+    volatile long double x = nativeOf(a), y = nativeOf(b);
+    volatile long double r = x / y;
+    return bitsOf(r);
+  });
 }
 
 ExtendedBits doubleImage(double value) {
@@ -116,15 +162,34 @@ class Operands {
   std::uint64_t raw() { return random_(); }
 
  private:
+  // Zeros, ones, infinities, quiet and signaling NaNs, and the encodings the
+  // unit refuses: unnormals, pseudo-infinities, pseudo-NaNs; besides,
+  // pseudo-denormals, which it takes.
   ExtendedBits special() {
     const std::uint16_t sign = (random_() & 1) != 0 ? 0x8000 : 0;
-    switch (random_() % 3) {
+    const std::uint64_t low = random_() & 0x3FFFFFFFFFFFFFFFu;
+    const auto field = [sign](std::uint32_t exponent) {
+      return static_cast<std::uint16_t>(sign | exponent);
+    };
+    switch (random_() % 9) {
       case 0:
         return {0, sign};
       case 1:
-        return {1ull << 63, static_cast<std::uint16_t>(sign | 0x7FFF)};
+        return {1ull << 63, field(0x7FFF)};
+      case 2:
+        return {1ull << 63, field(bias)};
+      case 3:
+        return {0xC000000000000000u | low, field(0x7FFF)};  // quiet NaN
+      case 4:
+        return {0x8000000000000000u | (low == 0 ? 1 : low), field(0x7FFF)};  // signaling NaN
+      case 5:
+        return {low >> (random_() % 64), field(1 + random_() % 0x7FFE)};  // unnormal
+      case 6:
+        return {0, field(0x7FFF)};  // pseudo-infinity
+      case 7:
+        return {0x4000000000000000u | low, field(0x7FFF)};  // pseudo-NaN
       default:
-        return {1ull << 63, static_cast<std::uint16_t>(sign | bias)};
+        return {(1ull << 63) | low, field(0)};  // pseudo-denormal
     }
   }
   std::mt19937_64 random_;
@@ -182,6 +247,8 @@ TEST(SoftExtended, MultiplyAndDivideAgreeWithTheUnit) {
     const auto over = [](auto x, auto y) { return x / y; };
     ASSERT_EQ(soft(times), unit(times)) << hexOf(p.a) << " * " << hexOf(p.b);
     ASSERT_EQ(soft(over), unit(over)) << hexOf(p.a) << " / " << hexOf(p.b);
+    ASSERT_EQ(unit(times), unitTimes(p.a, p.b)) << hexOf(p.a) << " * " << hexOf(p.b);
+    ASSERT_EQ(unit(over), unitOver(p.a, p.b)) << hexOf(p.a) << " / " << hexOf(p.b);
   }
 }
 
@@ -199,6 +266,12 @@ TEST(SoftExtended, DigitStepsAgreeWithTheUnit) {
     const Outcome unit =
         outcomeOf([&] { return X87Extended::fromBits(v).timesTenPlus(digit).bits(); });
     ASSERT_EQ(soft, unit) << hexOf(v) << " * 10 + " << digit;
+    const Outcome bare = onTheUnit([&] {
+      volatile long double x = nativeOf(v);
+      volatile long double r = x * 10.0L + static_cast<long double>(digit);
+      return bitsOf(r);
+    });
+    ASSERT_EQ(unit, bare) << hexOf(v) << " * 10 + " << digit;
   }
 }
 
@@ -233,6 +306,12 @@ TEST(SoftExtended, StoringAndWideningDoublesAgreeWithTheUnit) {
     const Outcome unit =
         outcomeOf([&] { return doubleImage(X87Extended::fromBits(v).toDouble()); });
     ASSERT_EQ(soft, unit) << hexOf(v);
+    const Outcome bare = onTheUnit([&] {
+      volatile long double x = nativeOf(v);
+      volatile double r = static_cast<double>(x);
+      return doubleImage(r);
+    });
+    ASSERT_EQ(unit, bare) << hexOf(v);
   }
   for (std::size_t i = 0; i < randomCount(); ++i) {
     std::uint64_t image = operands.raw();

@@ -154,6 +154,42 @@ TEST(Normalize, MantissaBetweenOneAndSixteen) {
   EXPECT_EQ(tiny.exponent, -324);
 }
 
+// Widths and decimals over the whole 32-bit range: a width of 0 or less pads
+// nothing, decimals below 0 choose the exponent form.
+struct ExtremeCase {
+  Extended value;
+  std::int32_t width;
+  std::int32_t decimals;
+  std::string text;
+};
+
+class ExtremeField : public ::testing::TestWithParam<ExtremeCase> {};
+TEST_P(ExtremeField, Text) {
+  const ExtremeCase& c = GetParam();
+  EXPECT_EQ(std::string(formatFixed(c.value, c.width, c.decimals).view()), c.text);
+}
+constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+INSTANTIATE_TEST_SUITE_P(
+    WholeRange, ExtremeField,
+    ::testing::Values(
+        ExtremeCase{Extended::infinity(), least, 3, "+Inf"},
+        ExtremeCase{Extended::infinity().negated(), most, 3, std::string(251, ' ') + "-Inf"},
+        ExtremeCase{Extended::fromDouble(7.5), least, least, " 7.5E+0000"},
+        ExtremeCase{Extended::fromDouble(7.5), least, 0, "8"},
+        ExtremeCase{Extended::fromDouble(-7.5), most, least,
+                    std::string(229, ' ') + "-7.50000000000000000E+0000"},
+        ExtremeCase{Extended::fromDouble(7.5), -1, most, "7.5" + std::string(215, '0')},
+        ExtremeCase{Extended::fromDouble(2e300), least, 3, " 2.0E+0300"}));
+
+TEST(WriteFixed, AWidthOfAnySizeBelowTheTextAddsNoBlank) {
+  testing::FakePlatform fake;
+  writeFixed(outputChannel(), Extended::fromDouble(7.5), least, 3);
+  writeFixed(outputChannel(), Extended::infinity(), least, least);
+  closeChannels();
+  EXPECT_EQ(fake.delivered, "7.500+Inf");
+}
+
 TEST(WriteFixed, OneAppendUpTo255AndTheRestOfTheBlanksInFront) {
   testing::FakePlatform fake;
   writeFixed(outputChannel(), Extended::fromDouble(7.5), 300, 3);

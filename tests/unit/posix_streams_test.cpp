@@ -1,6 +1,7 @@
 // The POSIX streams themselves, on real descriptors.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
@@ -61,6 +62,41 @@ TEST(PosixStreams, ReadingADirectoryFails) {
   const ReadResult result = posixStreams().read(directory, buffer, sizeof buffer);
   EXPECT_EQ(result.error, EISDIR);
   close(directory);
+}
+
+struct CodeCase {
+  int error;
+  std::int32_t reported;
+};
+
+class ErrorCodes : public ::testing::TestWithParam<CodeCase> {};
+
+// Only the errno values whose numbers the I/O messages give another meaning
+// change; the rest pass unchanged.
+TEST_P(ErrorCodes, AreTheErrnoValueUnlessItsNumberWouldLie) {
+  EXPECT_EQ(errorCodeOf(GetParam().error), GetParam().reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ErrorCodes,
+                         ::testing::Values(CodeCase{EIO, 1117}, CodeCase{ENETDOWN, 10050},
+                                           CodeCase{ENETUNREACH, 10051}, CodeCase{EISCONN, 10056},
+                                           CodeCase{ENOENT, ENOENT}, CodeCase{ENOSPC, 28},
+                                           CodeCase{EPIPE, 32}, CodeCase{EDQUOT, EDQUOT},
+                                           CodeCase{EBADF, 9}, CodeCase{EISDIR, 21},
+                                           CodeCase{ECONNRESET, ECONNRESET}));
+
+TEST(PosixStreams, AReadThatFailsWithEioReportsTheDeviceError) {
+  // A terminal's master side fails its reads with EIO once the other side has gone.
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  close(slave);
+  std::uint8_t buffer[4];
+  EXPECT_EQ(posixStreams().read(master, buffer, sizeof buffer).error, 1117);
+  close(master);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "channel/real_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <bit>
 #include <cstring>
@@ -136,6 +137,22 @@ TEST(Parse, HugeExponentsSaturate) {
   EXPECT_TRUE(parse("1e99999999999999999999").value.isInfinite());
   EXPECT_TRUE(parse("1e-99999999999999999999").value.isZero());
   EXPECT_EQ(parse("1e-99999999999999999999").errorPosition, 0);
+}
+
+// Positions and digit counts are 32-bit: a longer text is refused where
+// they end, without a byte of it read (the mapping is never touched).
+TEST(Parse, ATextLongerThan2To31BytesIsNoNumber) {
+  const std::size_t length = std::size_t{1} << 32;
+  void* mapped =
+      mmap(nullptr, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  const auto* text = static_cast<const std::uint8_t*>(mapped);
+  for (const std::uint32_t size : {maxTextLength + 1, 0xFFFFFFFFu}) {
+    const ParseResult refused = parseReal(text, size);
+    EXPECT_EQ(refused.errorPosition, std::int64_t{1} << 31);
+    EXPECT_TRUE(refused.value.isZero());
+  }
+  munmap(mapped, length);
 }
 
 class ReadingFromTheChannel : public ::testing::Test {

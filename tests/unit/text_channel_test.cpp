@@ -61,6 +61,20 @@ TEST(InputChannel, OneReadPerBufferAndUnreadStepsBack) {
   EXPECT_EQ(drain(inputChannel()), std::string(71, 'a') + "b");
 }
 
+TEST(InputChannel, StepsBackNoFurtherThanTheBufferStart) {
+  FakePlatform fake;
+  fake.addInput("7");
+  unreadChar(inputChannel());  // nothing read yet
+  EXPECT_EQ(readChar(inputChannel()).byte, '7');
+  EXPECT_TRUE(readChar(inputChannel()).end);
+  // The kept end of input sits at the buffer's start; a step back there
+  // must not make the channel read from the platform again.
+  unreadChar(inputChannel());
+  unreadChar(inputChannel());
+  EXPECT_TRUE(readChar(inputChannel()).end);
+  EXPECT_EQ(fake.readCalls, 2);
+}
+
 TEST(InputChannel, BrokenPipeIsEndOfInput) {
   FakePlatform fake;
   fake.reads.push_back({"", 0, true});
