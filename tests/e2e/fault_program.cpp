@@ -23,6 +23,7 @@ int recurse(int depth) {
 
 volatile int* volatile readAddress = reinterpret_cast<volatile int*>(0x10);
 volatile int* volatile writeAddress = reinterpret_cast<volatile int*>(0x18);
+void (*volatile nowhere)() = nullptr;
 
 void throwsThroughNoexcept() noexcept {
   max3::raiseRunError(max3::kindOverflow, nullptr);
@@ -44,6 +45,8 @@ void program() {
     static_cast<void>(value);
   } else if (chosen == "write") {
     *writeAddress = 1;
+  } else if (chosen == "jump") {
+    nowhere();  // the instruction fetch itself faults
   } else if (chosen == "stack") {
     recurseThrough = recurse;
     recurse(0);

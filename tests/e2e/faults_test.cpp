@@ -27,6 +27,8 @@ const FaultCase faultCases[] = {
     {"write", "EAccessViolation",
      "Access violation at address [0-9A-F]{8,16} in module 'fault_program'\\. "
      "Write of address 00000018\\."},
+    {"jump", "EAccessViolation",
+     "Access violation at address 0{8,16}\\. Read of address 00000000\\."},
     {"stack", "EStackOverflow", "Stack overflow\\."},
     {"illegal", "EExternalException", "External exception C000001D\\."},
     {"terminate", "EOverflow", "Floating point overflow\\."},
@@ -63,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, PlatformFault, ::testing::ValuesIn(faultCases),
 TEST(SentSignal, TakesItsDefaultActionWithoutAReport) {
   const Outcome outcome = run({.program = MAX3_FAULT_PROGRAM, .arguments = {"killed"}});
   EXPECT_EQ(outcome.signal, SIGSEGV);
-  EXPECT_EQ(outcome.error, "");
+  // An emulator may say on its own that the signal ended the program.
+  EXPECT_EQ(outcome.error.find("Exception"), std::string::npos) << outcome.error;
 }
 
 }  // namespace
