@@ -2,7 +2,7 @@
 # `make test` builds it and runs every test.
 PRESET ?= release
 
-.PHONY: all build run test cross-test package fuzz fuzz-long bench differential clean format
+.PHONY: all build run test cross-test package fuzz fuzz-long bench differential tidy clean format
 
 all: build
 
@@ -42,6 +42,10 @@ bench: build
 # random operands per operation (make test tries a hundred thousand).
 differential: build
 	MAX3_DIFFERENTIAL_COUNT=2000000 ./build/$(PRESET)/tests/unit_tests --gtest_filter='SoftExtended.*'
+
+# clang-tidy over the program's sources, with the checks in .clang-tidy.
+tidy: build
+	git ls-files 'src/*.cpp' | xargs -P 8 -n 1 clang-tidy -p build/$(PRESET) --quiet
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

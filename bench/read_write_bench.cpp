@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "channel/fixed_writer.h"
-#include "channel/real_reader.h"
+#include "channel/floating_point.h"
+#include "channel/format_fixed.h"
+#include "channel/number_io.h"
+#include "channel/parse_real.h"
 #include "channel/text_channel.h"
-#include "failure/failure.h"
 
 namespace {
 
@@ -35,6 +36,12 @@ constexpr const char* tokens[] = {
 };
 constexpr int tokenCount = sizeof tokens / sizeof tokens[0];
 
+// Stored as a double, as the dialogue stores it; no token here overflows.
+double stored(Extended value) {
+  ArithmeticFlags flags = 0;
+  return value.toDouble(flags);
+}
+
 std::uint32_t lengthOf(const char* token) {
   return static_cast<std::uint32_t>(std::strlen(token));
 }
@@ -44,8 +51,8 @@ void Max3ReadStoreWrite(benchmark::State& state) {
     for (const char* token : tokens) {
       const ParseResult parsed =
           parseReal(reinterpret_cast<const std::uint8_t*>(token), lengthOf(token));
-      const double stored = storeAsDouble(parsed.value);
-      ShortText text = formatFixed(Extended::fromDouble(stored), 8, 3);
+      const double value = stored(parsed.value);
+      ShortText text = formatFixed(Extended::fromDouble(value), 8, 3);
       benchmark::DoNotOptimize(text);
     }
   }
@@ -86,16 +93,14 @@ void Max3ThroughTheChannels(benchmark::State& state) {
   for (const char* token : tokens)
     (channelInput += token) += ' ';
   served = 0;
-  const platform::StreamOperations* previous = platform::replaceStreams(&memoryStreams);
-  prepareChannels();
+  prepareChannels(memoryStreams);
   for (auto _ : state) {
     for (int i = 0; i < tokenCount; ++i) {
-      const double stored = storeAsDouble(readReal(inputChannel()));
-      writeFixed(outputChannel(), Extended::fromDouble(stored), 8, 3);
+      const double value = stored(readReal(inputChannel()).value);
+      writeFixed(outputChannel(), Extended::fromDouble(value), 8, 3);
     }
   }
-  platform::replaceStreams(previous);
-  prepareChannels();
+  prepareChannels(platform::standardStreams());
   state.SetItemsProcessed(state.iterations() * tokenCount);
 }
 BENCHMARK(Max3ThroughTheChannels);
@@ -108,16 +113,14 @@ void ReadAndSkipALongLine(benchmark::State& state) {
   while (channelInput.size() < static_cast<std::size_t>(state.range(0)))
     channelInput += " 1e999 x";
   channelInput += "\n";
-  const platform::StreamOperations* previous = platform::replaceStreams(&memoryStreams);
   for (auto _ : state) {
-    prepareChannels();
+    prepareChannels(memoryStreams);
     served = 0;
     for (int i = 0; i < 3; ++i)
-      benchmark::DoNotOptimize(storeAsDouble(readReal(inputChannel())));
+      benchmark::DoNotOptimize(stored(readReal(inputChannel()).value));
     skipLine(inputChannel());
   }
-  platform::replaceStreams(previous);
-  prepareChannels();
+  prepareChannels(platform::standardStreams());
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(channelInput.size()));
 }
 BENCHMARK(ReadAndSkipALongLine)->RangeMultiplier(16)->Range(1 << 10, 1 << 26);
@@ -152,7 +155,6 @@ BENCHMARK(StrtoldSnprintf);
 
 int main(int argc, char** argv) {
   resetFpu();
-  setupFailureModel();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

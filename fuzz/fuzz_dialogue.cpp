@@ -22,10 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool escaped = false;
   try {
     runDialogue();
-  } catch (EInOutError* failure) {
+  } catch (const Failure& failure) {
     // With working output, only a code left behind an overflow escapes.
-    fuzzing::check(failure->errorCode == invalidNumericInput, "an escaping I/O error");
-    releaseFailure(failure);
+    fuzzing::check(
+        failure.type == FailureClass::EInOutError && failure.errorCode == invalidNumericInput,
+        "an escaping failure other than a pending 106");
     escaped = true;
   }
   closeChannels();

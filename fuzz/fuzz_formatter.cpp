@@ -6,7 +6,7 @@
 #include <string>
 
 #include "channel/extended_soft.h"
-#include "channel/fixed_writer.h"
+#include "channel/format_fixed.h"
 #include "fuzz_support.h"
 #include "support/reference_numbers.h"
 

@@ -9,10 +9,9 @@
 #include <string>
 
 #include "channel/extended_soft.h"
-#include "channel/real_reader.h"
-#include "failure/failure.h"
+#include "channel/number_io.h"
+#include "channel/parse_real.h"
 #include "fuzz_support.h"
-#include "support/failures.h"
 #include "support/fake_platform.h"
 #include "support/reference_numbers.h"
 
@@ -20,50 +19,42 @@ using namespace max3;
 
 namespace {
 
+// The flags, the value (unless a flag is set: it is never used then), the
+// error position, and the stored double with the store's flags.
 struct Outcome {
-  std::string raised;
+  ArithmeticFlags flags = 0;
   ExtendedBits bits{};
   std::int64_t errorPosition = 0;
-  std::string stored;
+  ArithmeticFlags storeFlags = 0;
+  std::uint64_t stored = 0;
+  bool operator==(const Outcome& other) const {
+    return flags == other.flags && bits.significand == other.bits.significand &&
+           bits.signExponent == other.bits.signExponent && errorPosition == other.errorPosition &&
+           storeFlags == other.storeFlags && stored == other.stored;
+  }
 };
 
-std::string storedImage(double value) {
-  return std::to_string(std::bit_cast<std::uint64_t>(value));
-}
-
-template <class Parse, class Store>
-Outcome outcomeOf(Parse parse, Store store) {
+template <class E>
+Outcome outcomeOf(E value, std::int64_t errorPosition, ArithmeticFlags flags) {
   Outcome outcome;
-  outcome.raised = testing::raisedBy([&] {
-    const auto [bits, position] = parse();
-    outcome.bits = bits;
-    outcome.errorPosition = position;
-    if (position == 0) outcome.stored = testing::raisedBy([&] { outcome.stored = store(); });
-  });
+  outcome.flags = flags;
+  if (flags != 0) return outcome;
+  outcome.bits = value.bits();
+  outcome.errorPosition = errorPosition;
+  if (errorPosition == 0) {
+    outcome.stored = std::bit_cast<std::uint64_t>(value.toDouble(outcome.storeFlags));
+    if (outcome.storeFlags != 0) outcome.stored = 0;
+  }
   return outcome;
 }
 
 void checkAgainstTheReference(const std::string& text) {
-  ParseResult parsed;
-  const Outcome program = outcomeOf(
-      [&] {
-        parsed = parseReal(reinterpret_cast<const std::uint8_t*>(text.data()),
-                           static_cast<std::uint32_t>(text.size()));
-        return std::pair{parsed.value.bits(), parsed.errorPosition};
-      },
-      [&] { return storedImage(storeAsDouble(parsed.value)); });
-  reference::Parsed<SoftExtended> steps;
-  const Outcome expected = outcomeOf(
-      [&] {
-        steps = reference::parse<SoftExtended>(text);
-        return std::pair{steps.value.bits(), steps.errorPosition};
-      },
-      [&] { return storedImage(steps.value.toDouble()); });
-  const bool same =
-      program.raised == expected.raised && program.bits.significand == expected.bits.significand &&
-      program.bits.signExponent == expected.bits.signExponent &&
-      program.errorPosition == expected.errorPosition && program.stored == expected.stored;
-  fuzzing::check(same, "a value other than the reference's", text);
+  const ParseResult parsed = parseReal(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                       static_cast<std::uint32_t>(text.size()));
+  const auto steps = reference::parse<SoftExtended>(text);
+  fuzzing::check(outcomeOf(parsed.value, parsed.errorPosition, parsed.flags) ==
+                     outcomeOf(steps.value, steps.errorPosition, steps.flags),
+                 "a value other than the reference's", text);
 }
 
 }  // namespace
@@ -81,13 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (piece == failAt) fake.reads.push_back({"", 5});
     fake.addInput(input.substr(at, chunk));
   }
-  try {
-    for (int i = 0; i < 3; ++i)
-      storeAsDouble(readReal(inputChannel()));
-    skipLine(inputChannel());
-  } catch (EOverflow* failure) {
-    releaseFailure(failure);
+  bool overflowed = false;
+  for (int i = 0; i < 3 && !overflowed; ++i) {
+    const ReadNumber read = readReal(inputChannel());
+    ArithmeticFlags flags = read.flags;
+    read.value.toDouble(flags);
+    fuzzing::check((flags & ~overflowFlag) == 0, "a flag other than overflow from reading");
+    overflowed = flags != 0;
   }
+  if (!overflowed) skipLine(inputChannel());
   const std::int32_t code = pendingIoError;
   fuzzing::check(code == 0 || code == invalidNumericInput || (injectFailure && code == 5),
                  "a code the reader does not record", std::to_string(code));

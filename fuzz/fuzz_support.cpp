@@ -1,10 +1,13 @@
 // Every fuzz target starts with the failure model in place, as the program does.
+#include "channel/floating_point.h"
+#include "channel/text_channel.h"
 #include "failure/failure.h"
 #include "platform/platform.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   max3::platform::snapshotModules();
   max3::resetFpu();
+  max3::prepareChannels(max3::platform::standardStreams());
   max3::setupFailureModel();
   return 0;
 }

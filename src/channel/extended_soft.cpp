@@ -102,8 +102,15 @@ Rounded roundAndPack(bool sign, std::int32_t exponent, std::uint64_t significand
   return {sign, exponent, significand, exponent > format.maxExponent};
 }
 
-SoftExtended pack(const Rounded& r) {
-  if (r.overflow) detail::raiseOverflow();
+SoftExtended infinityOf(bool sign);
+
+// An overflow gives the infinity of its sign, as the unit does with the
+// fault masked, and is reported.
+SoftExtended pack(const Rounded& r, ArithmeticFlags& flags) {
+  if (r.overflow) {
+    flags |= overflowFlag;
+    return infinityOf(r.sign);
+  }
   const std::uint16_t sign = r.sign ? 0x8000 : 0;
   const bool normal = (r.significand & integerBit) != 0;
   const auto field = static_cast<std::uint16_t>(normal ? r.exponent : 0);
@@ -127,6 +134,12 @@ SoftExtended propagateNan(SoftExtended a, SoftExtended b) {
   }
   const ExtendedBits bits = nan.bits();
   return SoftExtended::fromBits({bits.significand | quietBit | integerBit, bits.signExponent});
+}
+
+// What the unit gives for an operation it refuses, with the fault masked.
+SoftExtended invalid(ArithmeticFlags& flags) {
+  flags |= invalidOperationFlag;
+  return SoftExtended::fromBits({0xC000000000000000u, 0xFFFF});
 }
 
 }  // namespace
@@ -158,12 +171,12 @@ SoftExtended SoftExtended::fromInteger(std::uint64_t value) {
   return fromBits({value << shift, static_cast<std::uint16_t>(bias + 63 - shift)});
 }
 
-SoftExtended operator*(SoftExtended a, SoftExtended b) {
+SoftExtended multiply(SoftExtended a, SoftExtended b, ArithmeticFlags& flags) {
   const bool sign = a.signBit() != b.signBit();
-  if (isInvalidOperand(a.bits()) || isInvalidOperand(b.bits())) detail::raiseInvalidOperation();
+  if (isInvalidOperand(a.bits()) || isInvalidOperand(b.bits())) return invalid(flags);
   if (a.isNan() || b.isNan()) return propagateNan(a, b);
   if (a.isInfinite() || b.isInfinite()) {
-    if (a.isZero() || b.isZero()) detail::raiseInvalidOperation();
+    if (a.isZero() || b.isZero()) return invalid(flags);
     return infinityOf(sign);
   }
   if (a.isZero() || b.isZero()) return zero(sign);
@@ -176,21 +189,23 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
     --exponent;
   }
   return pack(roundAndPack(sign, exponent, static_cast<std::uint64_t>(product >> 64),
-                           static_cast<std::uint64_t>(product), extendedFormat));
+                           static_cast<std::uint64_t>(product), extendedFormat),
+              flags);
 }
 
-SoftExtended operator/(SoftExtended a, SoftExtended b) {
+SoftExtended divide(SoftExtended a, SoftExtended b, ArithmeticFlags& flags) {
   const bool sign = a.signBit() != b.signBit();
-  if (isInvalidOperand(a.bits()) || isInvalidOperand(b.bits())) detail::raiseInvalidOperation();
+  if (isInvalidOperand(a.bits()) || isInvalidOperand(b.bits())) return invalid(flags);
   if (a.isNan() || b.isNan()) return propagateNan(a, b);
   if (a.isInfinite()) {
-    if (b.isInfinite()) detail::raiseInvalidOperation();
+    if (b.isInfinite()) return invalid(flags);
     return infinityOf(sign);
   }
   if (b.isInfinite()) return zero(sign);
   if (b.isZero()) {
-    if (a.isZero()) detail::raiseInvalidOperation();
-    detail::raiseZeroDivide();
+    if (a.isZero()) return invalid(flags);
+    flags |= divideByZeroFlag;
+    return infinityOf(sign);
   }
   if (a.isZero()) return zero(sign);
   const Unpacked x = unpack(a.bits());
@@ -209,19 +224,12 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
     extra = remainder > rest ? 0xC000000000000000u : remainder == rest ? integerBit : quietBit;
   }
   const std::int32_t exponent = x.exponent - y.exponent + bias - (smaller ? 1 : 0);
-  return pack(roundAndPack(sign, exponent, quotient, extra, extendedFormat));
+  return pack(roundAndPack(sign, exponent, quotient, extra, extendedFormat), flags);
 }
 
-SoftExtended SoftExtended::timesTenPlus(unsigned digit) const {
-  if (isInvalidOperand(bits())) detail::raiseInvalidOperation();
-  // While the digits read so far form an integer below 2^59, both steps are
-  // exact, and the result is that integer's.
-  const std::int32_t unbiased = biasedExponent() - bias;
-  if (isZero()) return fromInteger(digit);
-  if (unbiased >= 0 && unbiased < 59 && (significand_ << (unbiased + 1)) == 0 && !signBit()) {
-    return fromInteger((significand_ >> (63 - unbiased)) * 10 + digit);
-  }
-  const SoftExtended product = *this * fromInteger(10);
+SoftExtended SoftExtended::timesTenPlus(unsigned digit, ArithmeticFlags& flags) const {
+  if (isInvalidOperand(bits())) return invalid(flags);
+  const SoftExtended product = multiply(*this, fromInteger(10), flags);
   if (digit == 0) return product;
   if (product.isZero()) return fromInteger(digit);
   if (!product.isFinite()) return product;
@@ -240,7 +248,8 @@ SoftExtended SoftExtended::timesTenPlus(unsigned digit) const {
     ++exponent;
   }
   return pack(roundAndPack(false, exponent, static_cast<std::uint64_t>(sum >> 64),
-                           static_cast<std::uint64_t>(sum), extendedFormat));
+                           static_cast<std::uint64_t>(sum), extendedFormat),
+              flags);
 }
 
 std::uint64_t SoftExtended::roundedToUnsigned() const {
@@ -255,22 +264,29 @@ std::uint64_t SoftExtended::roundedToUnsigned() const {
   return r.significand >> (63 - (r.exponent - bias));
 }
 
-double SoftExtended::toDouble() const {
+double SoftExtended::toDouble(ArithmeticFlags& flags) const {
   constexpr SoftExtended threshold = fromBits({0xFFFFFFFFFFFFFC00u, bias + 1023});
   const std::uint64_t sign = signBit() ? std::uint64_t{1} << 63 : 0;
-  if (isInvalidOperand(bits())) detail::raiseInvalidOperation();
+  if (isInvalidOperand(bits())) {
+    flags |= invalidOperationFlag;
+    return std::bit_cast<double>(0xFFF8000000000000u);  // the unit's default NaN
+  }
   if (isNan()) {
     return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | (std::uint64_t{1} << 51) |
                                  ((significand_ << 1) >> 12));
   }
   if (isInfinite()) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
-  if (magnitude() >= threshold) detail::raiseOverflow();
+  if (magnitude() >= threshold) {
+    flags |= overflowFlag;
+    return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+  }
   if (isZero()) return std::bit_cast<double>(sign);
   const Unpacked x = unpack(bits());
   const Rounded r = roundAndPack(x.sign, x.exponent, x.significand, 0, doubleFormat);
   if (r.significand == 0) return std::bit_cast<double>(sign);
   if ((r.significand & integerBit) == 0) return std::bit_cast<double>(sign | (r.significand >> 11));
-  const auto field = static_cast<std::uint64_t>(r.exponent - bias + 1023);
+  const std::int32_t biased = r.exponent - bias + 1023;
+  const auto field = static_cast<std::uint64_t>(biased);
   return std::bit_cast<double>(sign | (field << 52) | ((r.significand << 1) >> 12));
 }
 

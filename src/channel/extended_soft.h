@@ -1,6 +1,7 @@
 // The extended value in software, on integers only: 64 x 64 -> 128-bit
 // products and 128 / 64 division. Every result goes through one
-// round-and-pack routine, which owns all rounding.
+// round-and-pack routine, which owns all rounding and reports overflow.
+// What each operation means is in extended.h.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@ namespace max3 {
 
 class SoftExtended {
  public:
-  static constexpr int exponentBias = 16383;
+  static constexpr int exponentBias = extendedExponentBias;
 
   constexpr SoftExtended() = default;
 
@@ -37,20 +38,11 @@ class SoftExtended {
     return SoftExtended(significand_, static_cast<std::uint16_t>(signExponent_ & 0x7FFF));
   }
 
-  friend SoftExtended operator*(SoftExtended a, SoftExtended b);
-  friend SoftExtended operator/(SoftExtended a, SoftExtended b);
-
-  // One digit step of decimal accumulation, for a value of +0 or more: the
-  // product and the sum are rounded separately.
-  SoftExtended timesTenPlus(unsigned digit) const;
-
-  // Rounded to an integer, to nearest with ties to even, for a value from 0
-  // to below 2^63.
+  friend SoftExtended multiply(SoftExtended a, SoftExtended b, ArithmeticFlags& flags);
+  friend SoftExtended divide(SoftExtended a, SoftExtended b, ArithmeticFlags& flags);
+  SoftExtended timesTenPlus(unsigned digit, ArithmeticFlags& flags) const;
   std::uint64_t roundedToUnsigned() const;
-
-  // Store into a double: nearest, ties to even, denormals below the normal
-  // range; a finite magnitude from 2^1024 - 2^970 on overflows.
-  double toDouble() const;
+  double toDouble(ArithmeticFlags& flags) const;
 
   friend bool operator==(SoftExtended a, SoftExtended b) { return compare(a, b) == 0; }
   friend bool operator<(SoftExtended a, SoftExtended b) { return compare(a, b) == -1; }

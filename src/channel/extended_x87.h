@@ -1,4 +1,6 @@
-// The extended value on the x87 unit, through `long double`.
+// The extended value on the x87 unit, through `long double`. The unit runs
+// with its faults masked (see floating_point.h); each operation reads the
+// three that count from its operands and result.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,7 @@ static_assert(std::numeric_limits<long double>::digits == 64 &&
 
 class X87Extended {
  public:
-  static constexpr int exponentBias = 16383;
+  static constexpr int exponentBias = extendedExponentBias;
 
   constexpr X87Extended() = default;
 
@@ -27,7 +29,6 @@ class X87Extended {
     return X87Extended(value);
   }
   static constexpr X87Extended fromDouble(double value) { return X87Extended(value); }
-  // Exact for every 64-bit integer.
   static constexpr X87Extended fromInteger(std::uint64_t value) {
     return X87Extended(static_cast<long double>(value));
   }
@@ -53,42 +54,39 @@ class X87Extended {
   X87Extended negated() const { return X87Extended(-value_); }
   X87Extended magnitude() const { return X87Extended(__builtin_fabsl(value_)); }
 
-  friend X87Extended operator*(X87Extended a, X87Extended b) {
-    return checked(a.value_ * b.value_, a, b);
+  friend X87Extended multiply(X87Extended a, X87Extended b, ArithmeticFlags& flags) {
+    return checked(a.value_ * b.value_, a, b, flags);
   }
-  friend X87Extended operator/(X87Extended a, X87Extended b) {
-    if (b.isZero()) {
-      if (isInvalidOperand(a.bits())) detail::raiseInvalidOperation();
-      if (a.isFinite() && !a.isZero()) detail::raiseZeroDivide();
+  friend X87Extended divide(X87Extended a, X87Extended b, ArithmeticFlags& flags) {
+    const long double quotient = a.value_ / b.value_;
+    if (b.isZero() && a.isFinite() && !a.isZero() && !isInvalidOperand(a.bits())) {
+      flags |= divideByZeroFlag;
+      return X87Extended(quotient);
     }
-    return checked(a.value_ / b.value_, a, b);
+    return checked(quotient, a, b, flags);
   }
 
-  // One digit step of decimal accumulation, for a value of +0 or more: the
-  // product and the sum are rounded separately.
-  X87Extended timesTenPlus(unsigned digit) const {
+  X87Extended timesTenPlus(unsigned digit, ArithmeticFlags& flags) const {
     const long double result = value_ * 10.0L + static_cast<long double>(digit);
     if (!__builtin_isfinite(result)) {
-      if (isInvalidOperand(bits())) detail::raiseInvalidOperation();
-      // A product beyond the range stays infinite in the sum.
-      if (isFinite()) detail::raiseOverflow();
+      if (isInvalidOperand(bits())) {
+        flags |= invalidOperationFlag;
+      } else if (isFinite()) {
+        flags |= overflowFlag;  // a product beyond the range stays infinite in the sum
+      }
     }
     return X87Extended(result);
   }
 
-  // Rounded to an integer, to nearest with ties to even, for a value from 0
-  // to below 2^63: the unit's store to a 64-bit integer rounds that way.
   std::uint64_t roundedToUnsigned() const {
     std::int64_t result;
     __asm__("fistpll %0" : "=m"(result) : "t"(value_) : "st");
     return static_cast<std::uint64_t>(result);
   }
 
-  // Store into a double: nearest, ties to even, denormals below the normal
-  // range; a finite magnitude from 2^1024 - 2^970 on overflows.
-  double toDouble() const {
-    if (isInvalidOperand(bits())) detail::raiseInvalidOperation();
-    if (isFinite() && magnitude().value_ >= doubleOverflowThreshold) detail::raiseOverflow();
+  double toDouble(ArithmeticFlags& flags) const {
+    if (isInvalidOperand(bits())) flags |= invalidOperationFlag;
+    if (isFinite() && magnitude().value_ >= doubleOverflowThreshold) flags |= overflowFlag;
     return static_cast<double>(value_);
   }
 
@@ -105,13 +103,15 @@ class X87Extended {
 
   // Only a result that is not finite can come from a refused operand, an
   // invalid operation or an overflow.
-  static X87Extended checked(long double result, X87Extended a, X87Extended b) {
+  static X87Extended checked(long double result, X87Extended a, X87Extended b,
+                             ArithmeticFlags& flags) {
     if (__builtin_isfinite(result)) return X87Extended(result);
-    if (isInvalidOperand(a.bits()) || isInvalidOperand(b.bits())) detail::raiseInvalidOperation();
-    if (result != result) {
-      if (!a.isNan() && !b.isNan()) detail::raiseInvalidOperation();
+    if (isInvalidOperand(a.bits()) || isInvalidOperand(b.bits())) {
+      flags |= invalidOperationFlag;
+    } else if (result != result) {
+      if (!a.isNan() && !b.isNan()) flags |= invalidOperationFlag;
     } else if (a.isFinite() && b.isFinite()) {
-      detail::raiseOverflow();
+      flags |= overflowFlag;
     }
     return X87Extended(result);
   }

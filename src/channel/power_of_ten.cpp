@@ -4,15 +4,15 @@
 
 namespace max3 {
 
-Extended scaleByPowerOfTen(Extended x, std::int32_t n) {
+Extended scaleByPowerOfTen(Extended x, std::int32_t n, ArithmeticFlags& flags) {
   if (n == 0) return x;
   if (n >= scaleLimit) return Extended::infinity();
   if (n <= -scaleLimit) return Extended();
-  const bool divide = n < 0;
-  const std::uint32_t magnitude = static_cast<std::uint32_t>(divide ? -n : n);
-  auto apply = [divide](Extended value, ExtendedBits power) {
+  const bool divided = n < 0;
+  const std::uint32_t magnitude = static_cast<std::uint32_t>(divided ? -n : n);
+  auto apply = [divided, &flags](Extended value, ExtendedBits power) {
     const Extended factor = Extended::fromBits(power);
-    return divide ? value / factor : value * factor;
+    return divided ? divide(value, factor, flags) : multiply(value, factor, flags);
   };
   x = apply(x, powers::small[magnitude % 32]);
   const std::uint32_t q = magnitude / 32;

@@ -12,7 +12,8 @@ namespace max3 {
 inline constexpr std::int32_t scaleLimit = 5120;
 
 // x * 10^n (or x / 10^-n), one rounding per table step, in the order small,
-// middle, large powers. A product beyond the extended range raises EOverflow.
-Extended scaleByPowerOfTen(Extended x, std::int32_t n);
+// middle, large powers. A product beyond the extended range sets the
+// overflow flag.
+Extended scaleByPowerOfTen(Extended x, std::int32_t n, ArithmeticFlags& flags);
 
 }  // namespace max3

@@ -2,7 +2,7 @@
 // Each entry is the power of ten rounded once to the nearest extended value.
 #pragma once
 
-#include "channel/extended.h"
+#include "channel/extended_bits.h"
 
 namespace max3::powers {
 

@@ -19,7 +19,7 @@ std::int32_t fillBuffer(TextChannel& channel) {
   channel.position = 0;
   channel.fill = 0;
   const platform::ReadResult result =
-      platform::streams().read(channel.handle, channel.buffer, channel.capacity);
+      channel.streams->read(channel.handle, channel.buffer, channel.capacity);
   if (result.brokenPipe) return 0;
   if (result.error != 0) return result.error;
   channel.fill = result.count;
@@ -29,7 +29,7 @@ std::int32_t fillBuffer(TextChannel& channel) {
 std::int32_t deliverBuffer(TextChannel& channel) {
   if (channel.position == 0) return 0;
   const std::int32_t code =
-      platform::streams().write(channel.handle, channel.buffer, channel.position);
+      channel.streams->write(channel.handle, channel.buffer, channel.position);
   channel.position = 0;  // delivered or lost
   channel.lastDelivery = code;
   return code;
@@ -37,21 +37,25 @@ std::int32_t deliverBuffer(TextChannel& channel) {
 
 void doNothing(TextChannel&) {}
 
+// The direction a channel does not move bytes in.
+std::int32_t nothingToMove(TextChannel&) {
+  return 0;
+}
+
 void deliverStatement(TextChannel& channel) {
   record(deliverBuffer(channel));
 }
 
-const ChannelOperations inputOperations{fillBuffer, doNothing, doNothing};
+const ChannelOperations inputOperations{fillBuffer, nothingToMove, doNothing};
 
 bool openInput(TextChannel& channel) {
-  channel.flags = defaultLineBreakStyle;
   channel.state = ChannelState::openForInput;
   channel.position = 0;
   channel.fill = 0;
   channel.capacity = channelCapacity;
   channel.operations = &inputOperations;
   std::int32_t error = 0;
-  channel.handle = platform::streams().standardHandle(channel.stream, &error);
+  channel.handle = channel.streams->standardHandle(channel.stream, &error);
   if (channel.handle == platform::invalidHandle) {
     channel.state = ChannelState::closed;
     record(error);
@@ -64,20 +68,19 @@ bool openInput(TextChannel& channel) {
 }
 
 bool openOutput(TextChannel& channel) {
-  channel.flags = defaultLineBreakStyle;
   channel.state = ChannelState::openForOutput;
   channel.position = 0;
   channel.capacity = channelCapacity;
   channel.operations = &whenFull;
   std::int32_t error = 0;
-  channel.handle = platform::streams().standardHandle(channel.stream, &error);
+  channel.handle = channel.streams->standardHandle(channel.stream, &error);
   if (channel.handle == platform::invalidHandle) {
     channel.state = ChannelState::closed;
     record(error);
   } else {
-    switch (platform::streams().kindOf(channel.handle)) {
+    switch (channel.streams->kindOf(channel.handle)) {
       case platform::HandleKind::unknown:
-        platform::streams().close(channel.handle);
+        channel.streams->close(channel.handle);
         channel.state = ChannelState::closed;
         break;
       case platform::HandleKind::character:
@@ -102,8 +105,8 @@ constexpr std::uint8_t blankBlock[64] = {
 
 }  // namespace
 
-const ChannelOperations eachStatement{deliverBuffer, deliverStatement, doNothing};
-const ChannelOperations whenFull{deliverBuffer, doNothing, doNothing};
+const ChannelOperations eachStatement{nothingToMove, deliverBuffer, deliverStatement};
+const ChannelOperations whenFull{nothingToMove, deliverBuffer, doNothing};
 
 TextChannel& inputChannel() {
   return input;
@@ -112,10 +115,10 @@ TextChannel& outputChannel() {
   return output;
 }
 
-void prepareChannels() {
+void prepareChannels(const platform::StreamOperations& streams) {
   for (TextChannel* channel : {&input, &output}) {
     const platform::StandardStream stream = channel->stream;
-    *channel = TextChannel{stream};
+    *channel = TextChannel{stream, &streams};
   }
 }
 
@@ -126,27 +129,25 @@ bool ensureOpen(TextChannel& channel) {
   return channel.state == ChannelState::openForOutput || openOutput(channel);
 }
 
-CharResult readCharFromPlatform(TextChannel& channel) {
+CharResult readCharFromHandle(TextChannel& channel) {
   constexpr CharResult end{endOfInputByte, true};
   if (!ensureOpen(channel)) return end;
   for (;;) {
     if (channel.position < channel.fill) {
       const std::uint8_t byte = channel.buffer[channel.position];
-      if (byte == endOfInputByte && (channel.flags & lineBreakFlag) != 0) return end;
+      if (byte == endOfInputByte) return end;
       ++channel.position;
       return {byte, false};
     }
-    const std::int32_t code = channel.operations->transfer(channel);
+    const std::int32_t code = channel.operations->fill(channel);
     if (code != 0) {
       record(code);
       return end;
     }
     if (channel.fill == 0) {
-      // End of input; with the line-break flag it is kept for good.
-      if ((channel.flags & lineBreakFlag) != 0) {
-        channel.buffer[0] = endOfInputByte;
-        channel.fill = 1;
-      }
+      // The end of input is kept for good: the handle is not read again.
+      channel.buffer[0] = endOfInputByte;
+      channel.fill = 1;
       return end;
     }
   }
@@ -164,7 +165,7 @@ TextChannel& writeBytesThroughDelivery(TextChannel& channel, const std::uint8_t*
     }
     std::memcpy(channel.buffer + channel.position, bytes, free);
     channel.position = channel.capacity;
-    const std::int32_t code = channel.operations->transfer(channel);
+    const std::int32_t code = channel.operations->deliver(channel);
     if (code != 0) {
       record(code);
       return channel;
@@ -204,10 +205,7 @@ TextChannel& writeText(TextChannel& channel, std::u16string_view text) {
 
 TextChannel& writeLine(TextChannel& channel) {
   static constexpr std::uint8_t crLf[2] = {13, 10};
-  // A channel that is still closed takes the default style when it opens.
-  const bool crLfStyle =
-      channel.state != ChannelState::openForOutput || (channel.flags & lineBreakFlag) != 0;
-  writeBytes(channel, crLfStyle ? crLf : crLf + 1, crLfStyle ? 2 : 1);
+  writeBytes(channel, crLf, 2);
   flushChannel(channel);
   return channel;
 }
@@ -218,12 +216,13 @@ void flushChannel(TextChannel& channel) {
 
 std::int32_t forceFlush(TextChannel& channel) {
   if (channel.state != ChannelState::openForOutput) return 0;
-  const std::int32_t code = channel.operations->transfer(channel);
+  const std::int32_t code = channel.operations->deliver(channel);
   record(code);
   return code;
 }
 
 bool isConsistent(const TextChannel& channel) {
+  if (channel.streams == nullptr) return false;
   if (channel.capacity > channelCapacity || channel.position > channel.capacity) return false;
   if (channel.fill > channel.capacity) return false;
   switch (channel.state) {
@@ -237,12 +236,10 @@ bool isConsistent(const TextChannel& channel) {
   return false;
 }
 
+// The input channel has nothing to deliver, and the standard handles stay
+// open: they belong to the process.
 void closeChannels() {
-  if (input.state == ChannelState::openForInput) input.operations->close(input);
-  if (output.state == ChannelState::openForOutput) {
-    record(output.operations->transfer(output));
-    output.operations->close(output);
-  }
+  if (output.state == ChannelState::openForOutput) record(output.operations->deliver(output));
 }
 
 }  // namespace max3

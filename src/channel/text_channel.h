@@ -1,56 +1,58 @@
 // The two buffered text channels over standard input and standard output.
 //
 // Channel operations never raise: trouble is recorded as a code in
-// pendingIoError and the operation returns normally. checkIo in the failure
-// model turns a pending code into a failure.
+// pendingIoError and the operation returns normally. Turning a pending code
+// into a failure is the failure model's business (checkIo).
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "channel/short_text.h"
 #include "platform/platform.h"
 
 namespace max3 {
 
-// Codes the channels record besides the platform's own.
+// Codes the channels record besides the system's own.
 inline constexpr std::int32_t inputOpenFailed = 104;
 inline constexpr std::int32_t outputOpenFailed = 105;
 inline constexpr std::int32_t invalidNumericInput = 106;
 
-// The pending I/O error, 0 for none. Channel operations only store non-zero
-// codes; checkIo turns one into a failure and clears it. It is process-wide,
-// as the channels are, so that a fault handler may read it: thread-local
-// storage is not safe to touch there.
+// The pending I/O error, 0 for none. Channel operations store only non-zero
+// codes, a later one over an earlier; nothing here clears it. It is
+// process-wide, as the channels are, so that a fault handler may read it:
+// thread-local storage is not safe to touch there.
 extern constinit std::int32_t pendingIoError;
 
 enum class ChannelState : std::uint8_t { closed, openForInput, openForOutput };
 
-inline constexpr std::uint16_t lineBreakFlag = 1;  // CR LF line ends; byte 26 ends input
-inline constexpr std::uint16_t defaultLineBreakStyle = lineBreakFlag;
+// Every line end written is CR LF, and a byte 26 in the input is its end.
 inline constexpr std::uint32_t channelCapacity = 128;
 inline constexpr std::uint8_t endOfInputByte = 26;
 
 struct TextChannel;
 
-// What a channel does to move bytes, at the end of a write statement, and
-// when it closes; chosen when it opens.
+// How a channel moves its bytes, chosen when it opens: the input channel
+// fills its buffer from the handle, the output channel delivers its buffer
+// to the handle, at every statement end or only when full.
 struct ChannelOperations {
-  std::int32_t (*transfer)(TextChannel& channel);
+  std::int32_t (*fill)(TextChannel& channel);     // input only; 0 or the code
+  std::int32_t (*deliver)(TextChannel& channel);  // output only; 0 or the code
   void (*statementEnd)(TextChannel& channel);
-  void (*close)(TextChannel& channel);
 };
 
 struct TextChannel {
   platform::StandardStream stream;  // which standard stream it is bound to
+  // The system's streams it reads and writes through, set when the channels
+  // are prepared (a test puts a double there).
+  const platform::StreamOperations* streams = nullptr;
   platform::Handle handle = platform::invalidHandle;
   ChannelState state = ChannelState::closed;
-  std::uint16_t flags = 0;
   std::uint32_t capacity = 0;
   std::uint32_t position = 0;  // input: next byte; output: bytes waiting
   std::uint32_t fill = 0;      // input: valid bytes
   // Output: the code of the last write to the handle, 0 when it succeeded.
-  // Checked at exit, so that output lost in the final delivery is reported.
   std::int32_t lastDelivery = 0;
   const ChannelOperations* operations = nullptr;
   std::uint8_t buffer[channelCapacity] = {};
@@ -59,8 +61,8 @@ struct TextChannel {
 TextChannel& inputChannel();
 TextChannel& outputChannel();
 
-// Both channels closed with empty buffers, as at start-up.
-void prepareChannels();
+// Both channels closed with empty buffers, as at start-up, over `streams`.
+void prepareChannels(const platform::StreamOperations& streams);
 
 // Delivery policies of the output channel.
 extern const ChannelOperations eachStatement;  // character device: deliver every statement
@@ -71,10 +73,11 @@ struct CharResult {
   bool end;
 };
 
+// Opens a standard channel on first use; whether it is open in its direction.
 bool ensureOpen(TextChannel& channel);
 
-// The full roads, for what the inline fast paths below do not cover.
-CharResult readCharFromPlatform(TextChannel& channel);
+// What the inline fast paths below leave to a call.
+CharResult readCharFromHandle(TextChannel& channel);
 TextChannel& writeBytesThroughDelivery(TextChannel& channel, const std::uint8_t* bytes,
                                        std::uint32_t count);
 
@@ -85,7 +88,7 @@ inline CharResult readChar(TextChannel& channel) {
       channel.buffer[channel.position] != endOfInputByte) {
     return {channel.buffer[channel.position++], false};
   }
-  return readCharFromPlatform(channel);
+  return readCharFromHandle(channel);
 }
 
 // Steps back over the byte that readChar has just returned. At the start of
@@ -107,23 +110,16 @@ inline TextChannel& writeBytes(TextChannel& channel, const std::uint8_t* bytes,
 }
 
 TextChannel& writeSpaces(TextChannel& channel, std::int32_t count);
-
-// A short text: up to 255 bytes.
-struct ShortText {
-  std::uint8_t length = 0;
-  std::uint8_t bytes[255];
-  std::string_view view() const { return {reinterpret_cast<const char*>(bytes), length}; }
-};
-
 TextChannel& writePadded(TextChannel& channel, const ShortText& text, std::int32_t width);
 TextChannel& writeText(TextChannel& channel, std::u16string_view text);
 TextChannel& writeLine(TextChannel& channel);
 void flushChannel(TextChannel& channel);
 std::int32_t forceFlush(TextChannel& channel);
-// Whether the output channel's fields describe its buffer: false when a
-// fault interrupted an operation half-way and a delivery could write
-// beyond the buffer or through a torn operations table.
-bool isConsistent(const TextChannel& channel);
+// Delivers what the output channel holds, at exit.
 void closeChannels();
+// Whether a channel's fields describe its buffer: false when a fault
+// interrupted an operation half-way and a delivery could write beyond the
+// buffer or through a torn operations table.
+bool isConsistent(const TextChannel& channel);
 
 }  // namespace max3

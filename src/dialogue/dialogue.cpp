@@ -1,9 +1,11 @@
 #include "dialogue/dialogue.h"
 
+#include <iterator>
+#include <new>
 #include <string_view>
 
-#include "channel/fixed_writer.h"
-#include "channel/real_reader.h"
+#include "channel/floating_point.h"
+#include "channel/number_io.h"
 #include "channel/text_channel.h"
 #include "failure/failure.h"
 
@@ -34,10 +36,24 @@ struct ClassNameText {
   std::u16string_view view() const { return {text, length}; }
 };
 
-void writeFailureLine(TextChannel& output, const Exception& failure) {
-  writeText(output, ClassNameText(failure.className()).view());
+// One number read and stored as a double. A token beyond the extended range
+// fails as it is read, a value beyond the double range as it is stored:
+// either before the next number is read.
+double readAndStore(TextChannel& input) {
+  const ReadNumber read = readReal(input);
+  raiseOnFlags(read.flags);
+  ArithmeticFlags flags = 0;
+  const double stored = read.value.toDouble(flags);
+  raiseOnFlags(flags);
+  return stored;
+}
+
+void writeFailureLine(TextChannel& output, const Failure& failure) {
+  // A fault of the floating-point unit leaves it in an unknown state.
+  if (isA(failure.type, FailureClass::EExternal)) resetFpu();
+  writeText(output, ClassNameText(classNameOf(failure.type)).view());
   writeText(output, separator);
-  writeText(output, failure.message);
+  writeText(output, messageOf(failure).view());
   writeLine(output);
   checkIo();
 }
@@ -57,11 +73,9 @@ void runDialogue() {
     flushChannel(output);
     checkIo();
 
-    // Each number is stored as soon as it is read, so that one too large for
-    // a double fails before the next is read.
-    firstNumber = storeAsDouble(readReal(input));
-    secondNumber = storeAsDouble(readReal(input));
-    thirdNumber = storeAsDouble(readReal(input));
+    firstNumber = readAndStore(input);
+    secondNumber = readAndStore(input);
+    thirdNumber = readAndStore(input);
     skipLine(input);
     checkIo();
 
@@ -73,11 +87,10 @@ void runDialogue() {
 
     skipLine(input);
     checkIo();
-  } catch (Exception* failure) {
-    const FailureHolder holder(failure);
-    // A fault of the floating-point unit leaves it in an unknown state.
-    if (dynamic_cast<EExternal*>(failure) != nullptr) resetFpu();
-    writeFailureLine(output, *failure);
+  } catch (const Failure& failure) {
+    writeFailureLine(output, failure);
+  } catch (const std::bad_alloc&) {
+    writeFailureLine(output, outOfMemoryFailure());
   }
 }
 

@@ -1,8 +1,7 @@
 // max3: asks for three numbers and writes the largest.
 #include "dialogue/dialogue.h"
-#include "failure/exit_path.h"
+#include "failure/runtime.h"
 
 int main() {
-  max3::isConsole = true;
   max3::runProgram(max3::runDialogue);
 }

@@ -1,139 +1,113 @@
-// Failures: the class tree rooted at TObject and Exception, their fixed
-// messages, checkIo, the floating-point settings and the mapping of platform
-// faults.
+// Failures: the class tree rooted at TObject and Exception, what a failure
+// carries, checkIo, and how arithmetic flags and platform faults become
+// failures.
 //
-// A failure travels as a C++ exception: a pointer to the failure object,
-// thrown with its most derived type, so that `catch (EMathError* f)` takes
-// every failure below EMathError. The handler that finishes with a failure
-// releases it (FailureHolder); the pre-made memory failures survive that.
+// A failure is a value. It is thrown by value and caught by reference
+// (`catch (const Failure& failure)`); a handler that names a class takes a
+// failure of that class or of any class below it, which it asks with isA.
+// Raising one takes nothing of ours from the heap, only the C++ run-time's
+// own exception object.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "channel/extended_bits.h"
 #include "platform/platform.h"
 
 namespace max3 {
 
-class TObject {
- public:
-  virtual ~TObject() = default;
-  virtual const char* className() const { return "TObject"; }
-  [[noreturn]] virtual void throwSelf() { throw this; }
+// The class tree; classTable in failure_kinds.cpp gives each its name and base.
+enum class FailureClass : std::uint8_t {
+  TObject,
+  Exception,
+  EHeapException,
+  EOutOfMemory,
+  EInvalidPointer,
+  EInOutError,
+  EExternal,
+  EExternalException,
+  EIntError,
+  EDivByZero,
+  ERangeError,
+  EIntOverflow,
+  EMathError,
+  EInvalidOp,
+  EZeroDivide,
+  EOverflow,
+  EUnderflow,
+  EAccessViolation,
+  EPrivilege,
+  EStackOverflow,
+  EControlC,
+  EInvalidCast,
+  EVariantError,
+  EAssertionFailed,
+  EIntfCastError,
+  ESafecallException,
+  EMonitor,
+  EMonitorLockException,
+  ENoMonitorSupportException,
+};
+
+// The class's name, exactly as the user sees it.
+const char* classNameOf(FailureClass type);
+// Whether `type` is `base` or lies below it.
+bool isA(FailureClass type, FailureClass base);
+
+// Run-time error kinds, the index of failureKindTable. Kind 0 stands for the
+// I/O error pending in pendingIoError, as does every kind above the table.
+enum class FailureKind : std::uint8_t {
+  ioError = 0,
+  outOfMemory = 1,
+  invalidPointer = 2,
+  divByZero = 3,
+  rangeError = 4,
+  intOverflow = 5,
+  invalidOp = 6,
+  zeroDivide = 7,
+  overflow = 8,
+  underflow = 9,
+  accessViolation = 11,
+  privilege = 12,
+  controlC = 13,
+  stackOverflow = 14,
+  externalException = 22,
+};
+inline constexpr std::size_t failureKindCount = 27;  // kinds 0 to 26
+
+struct FailureKindEntry {
+  FailureClass type;
+  std::u16string_view message;
+  std::uint8_t runErrorNumber;
+};
+extern const FailureKindEntry failureKindTable[failureKindCount];
+
+struct Failure {
+  FailureClass type = FailureClass::Exception;
+  FailureKind kind = FailureKind::ioError;  // where its message comes from
+  std::int32_t errorCode = 0;               // EInOutError: its I/O error code
+  bool fromFault = false;                   // made from faultRecord
+  platform::FaultRecord faultRecord{};
+  const void* raiseAddress = nullptr;
 };
 
 // Room for the longest message: the access-violation text with a module
 // name of 260 characters.
 inline constexpr std::size_t maxMessageLength = 400;
 
-class Exception : public TObject {
- public:
-  // The text is copied into the failure, cut at maxMessageLength.
-  explicit Exception(std::u16string_view text) : message(keep(text)) {}
-  Exception(const Exception&) = delete;
-  Exception& operator=(const Exception&) = delete;
-  const char* className() const override { return "Exception"; }
-  [[noreturn]] void throwSelf() override { throw this; }
-
- private:
-  std::u16string_view keep(std::u16string_view text) {
-    const std::size_t length = text.copy(text_, maxMessageLength);
-    return {text_, length};
-  }
-  char16_t text_[maxMessageLength];
-
- public:
-  const std::u16string_view message;
-  const void* raiseAddress = nullptr;
-  bool releasable = true;  // clear for the pre-made failures while the system runs
+struct MessageText {
+  char16_t text[maxMessageLength];
+  std::size_t length = 0;
+  std::u16string_view view() const { return {text, length}; }
 };
-
-#define MAX3_FAILURE_CLASS(Name, Base)                       \
-  class Name : public Base {                                 \
-   public:                                                   \
-    using Base::Base;                                        \
-    const char* className() const override { return #Name; } \
-    [[noreturn]] void throwSelf() override { throw this; }   \
-  }
-
-MAX3_FAILURE_CLASS(EHeapException, Exception);
-MAX3_FAILURE_CLASS(EOutOfMemory, EHeapException);
-MAX3_FAILURE_CLASS(EInvalidPointer, EHeapException);
-
-class EInOutError : public Exception {
- public:
-  EInOutError(std::u16string_view text, std::int32_t code) : Exception(text), errorCode(code) {}
-  const char* className() const override { return "EInOutError"; }
-  [[noreturn]] void throwSelf() override { throw this; }
-
-  const std::int32_t errorCode;
-};
-
-class EExternal : public Exception {
- public:
-  using Exception::Exception;
-  const char* className() const override { return "EExternal"; }
-  [[noreturn]] void throwSelf() override { throw this; }
-
-  platform::FaultRecord faultRecord{};
-};
-
-MAX3_FAILURE_CLASS(EExternalException, EExternal);
-MAX3_FAILURE_CLASS(EIntError, EExternal);
-MAX3_FAILURE_CLASS(EDivByZero, EIntError);
-MAX3_FAILURE_CLASS(ERangeError, EIntError);
-MAX3_FAILURE_CLASS(EIntOverflow, EIntError);
-MAX3_FAILURE_CLASS(EMathError, EExternal);
-MAX3_FAILURE_CLASS(EInvalidOp, EMathError);
-MAX3_FAILURE_CLASS(EZeroDivide, EMathError);
-MAX3_FAILURE_CLASS(EOverflow, EMathError);
-MAX3_FAILURE_CLASS(EUnderflow, EMathError);
-MAX3_FAILURE_CLASS(EAccessViolation, EExternal);
-MAX3_FAILURE_CLASS(EPrivilege, EExternal);
-MAX3_FAILURE_CLASS(EStackOverflow, EExternal);
-MAX3_FAILURE_CLASS(EControlC, EExternal);
-MAX3_FAILURE_CLASS(EInvalidCast, Exception);
-MAX3_FAILURE_CLASS(EVariantError, Exception);
-MAX3_FAILURE_CLASS(EAssertionFailed, Exception);
-MAX3_FAILURE_CLASS(EIntfCastError, Exception);
-MAX3_FAILURE_CLASS(ESafecallException, Exception);
-MAX3_FAILURE_CLASS(EMonitor, Exception);
-MAX3_FAILURE_CLASS(EMonitorLockException, EMonitor);
-MAX3_FAILURE_CLASS(ENoMonitorSupportException, EMonitor);
-
-#undef MAX3_FAILURE_CLASS
-
-// Run-time error kinds.
-enum FailureKind : std::uint8_t {
-  kindIoError = 0,
-  kindOutOfMemory = 1,
-  kindInvalidPointer = 2,
-  kindDivByZero = 3,
-  kindRangeError = 4,
-  kindIntOverflow = 5,
-  kindInvalidOp = 6,
-  kindZeroDivide = 7,
-  kindOverflow = 8,
-  kindUnderflow = 9,
-  kindAccessViolation = 11,
-  kindPrivilege = 12,
-  kindControlC = 13,
-  kindStackOverflow = 14,
-  kindExternalException = 22,
-  lastTabledKind = 26,
-};
-
-struct FailureKindEntry {
-  const char* className;
-  std::u16string_view message;
-  std::uint8_t runErrorNumber;
-  Exception* (*make)(std::u16string_view message);
-};
-// Indexed by kind, 1 to 26 (entry 0 is the I/O error road and has no class).
-extern const FailureKindEntry failureKindTable[lastTabledKind + 1];
+// The failure's message: its kind's text, the I/O message of its code, or
+// the text made from its fault; empty for an object outside the tree.
+MessageText messageOf(const Failure& failure);
 
 // The message of an EInOutError for `code`, built in `buffer` when it is the
-// generic "I/O error %d"; safe in a fault handler.
+// generic "I/O error %d".
 struct IoMessageBuffer {
   char16_t text[32];
 };
@@ -143,60 +117,28 @@ std::u16string_view ioMessage(std::int32_t code, IoMessageBuffer& buffer);
 void checkIo();
 
 // Raises the failure of `kind` (only its low 7 bits count) at `address`.
-// With the hooks empty it ends the process with the run-error line instead.
+// With the failure model not in place it ends the process with the
+// run-error line instead.
 [[noreturn]] void raiseRunError(std::uint8_t kind, const void* address);
 
-// Gives `failure` its raise address and throws it.
-[[noreturn]] void raiseFailure(Exception* failure, const void* address);
+// Raises the failure of the first fault in `flags` (invalid operation,
+// division by zero, overflow) at the point of this call; nothing for none.
+void raiseOnFlags(ArithmeticFlags flags);
 
-// Gives a finished failure back; the pre-made ones stay.
-void releaseFailure(TObject* failure);
+// What the C++ run-time's std::bad_alloc stands for.
+Failure outOfMemoryFailure();
 
-// Owns a caught failure for the length of its handler.
-class FailureHolder {
- public:
-  explicit FailureHolder(TObject* failure) : failure_(failure) {}
-  ~FailureHolder() { releaseFailure(failure_); }
-  FailureHolder(const FailureHolder&) = delete;
-  FailureHolder& operator=(const FailureHolder&) = delete;
-
- private:
-  TObject* failure_;
-};
-
-// Platform faults.
+// Platform faults, by the fault table of the system's fault codes.
+std::uint32_t faultCodeOf(const platform::FaultRecord& record);
 std::uint8_t classifyFault(std::uint32_t code);
 std::uint8_t faultRunErrorNumber(std::uint32_t code);
-// The message a fault's failure carries, built in `buffer`; safe in a fault handler.
-struct FaultMessageBuffer {
-  char16_t text[maxMessageLength];
-};
-std::u16string_view faultMessage(const platform::FaultRecord& record, FaultMessageBuffer& buffer);
-Exception* makeFaultFailure(const platform::FaultRecord& record);
+// The failure of a fault, raised as if at the faulting instruction.
+Failure makeFaultFailure(const platform::FaultRecord& record);
 
-// Floating-point settings: invalid operation, division by zero and overflow
-// fault; denormal, underflow and precision are masked; 64-bit significand;
-// round to nearest. The unit itself runs with every fault masked, and the
-// extended value type raises the three unmasked faults at the operation that
-// causes them.
-inline constexpr std::uint16_t defaultControlWord = 0x1332;
-void resetFpu();
-
-// The pre-made memory failures.
-extern EOutOfMemory* outOfMemoryFailure;
-extern EInvalidPointer* invalidPointerFailure;
-
-// The process-wide hooks, installed by setupFailureModel and emptied by
-// takeDownFailureModel; with them empty the guard roads apply.
-struct FailureHooks {
-  Exception* (*makeRunErrorFailure)(std::uint8_t kind) = nullptr;
-  void (*reportUnhandled)(TObject* failure, const void* address) = nullptr;  // does not return
-  std::uint8_t (*findFaultKind)(std::uint32_t code) = nullptr;
-  Exception* (*makeFaultFailure)(const platform::FaultRecord& record) = nullptr;
-};
-extern FailureHooks failureHooks;
-
+// From its set-up at start-up to its take-down at exit the failure model is
+// in place: run-time errors become failures and escaping failures reports.
 void setupFailureModel();
 void takeDownFailureModel();
+bool failureModelInPlace();
 
 }  // namespace max3

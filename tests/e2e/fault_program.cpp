@@ -6,8 +6,11 @@
 #include <cstring>
 #include <string_view>
 
+#include <new>
+
 #include "channel/text_channel.h"
-#include "failure/exit_path.h"
+#include "failure/failure.h"
+#include "failure/runtime.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ volatile int* volatile writeAddress = reinterpret_cast<volatile int*>(0x18);
 void (*volatile nowhere)() = nullptr;
 
 void throwsThroughNoexcept() noexcept {
-  max3::raiseRunError(max3::kindOverflow, nullptr);
+  max3::raiseRunError(static_cast<std::uint8_t>(max3::FailureKind::overflow), nullptr);
 }
 
 void program() {
@@ -60,6 +63,8 @@ void program() {
 #endif
   } else if (chosen == "killed") {
     kill(getpid(), SIGSEGV);  // sent, not caused: no fault to report
+  } else if (chosen == "memory") {
+    throw std::bad_alloc();  // what a failed allocation raises
   } else if (chosen == "foreign") {
     throw 42;
   } else if (chosen == "terminate") {
@@ -71,6 +76,5 @@ void program() {
 
 int main(int argc, char** argv) {
   if (argc > 1) mode = argv[1];
-  max3::isConsole = true;
   max3::runProgram(program);
 }

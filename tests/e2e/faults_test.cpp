@@ -32,6 +32,7 @@ const FaultCase faultCases[] = {
     {"stack", "EStackOverflow", "Stack overflow\\."},
     {"illegal", "EExternalException", "External exception C000001D\\."},
     {"terminate", "EOverflow", "Floating point overflow\\."},
+    {"memory", "EOutOfMemory", "Out of memory\\."},
     {"foreign", "TObject", ""},
 };
 

@@ -1,23 +1,27 @@
-// Test helpers for raised failures.
+// Test helpers for raised failures and arithmetic flags.
 #pragma once
 
 #include <string>
 
+#include "channel/extended_bits.h"
 #include "failure/failure.h"
 
 namespace max3::testing {
 
-// The class name of the failure that `operation` raises, or "nothing"; the
-// failure is released.
+// The class name of the failure that `operation` raises, or "nothing".
 template <class Operation>
 std::string raisedBy(Operation&& operation) {
   try {
     operation();
-  } catch (TObject* failure) {
-    const FailureHolder holder(failure);
-    return failure->className();
+  } catch (const Failure& failure) {
+    return classNameOf(failure.type);
   }
   return "nothing";
+}
+
+// The class of the failure that `flags` raise, or "nothing".
+inline std::string raisedFor(ArithmeticFlags flags) {
+  return raisedBy([flags] { raiseOnFlags(flags); });
 }
 
 }  // namespace max3::testing

@@ -77,20 +77,17 @@ void fakeClose(platform::Handle) {
 
 constexpr platform::StreamOperations fakeTable{fakeStandardHandle, fakeKindOf, fakeRead, fakeWrite,
                                                fakeClose};
-const platform::StreamOperations* previous = nullptr;
 
 }  // namespace
 
 FakePlatform::FakePlatform() {
   active = this;
-  previous = platform::replaceStreams(&fakeTable);
-  prepareChannels();
+  prepareChannels(fakeTable);
   pendingIoError = 0;
 }
 
 FakePlatform::~FakePlatform() {
-  platform::replaceStreams(previous);
-  prepareChannels();
+  prepareChannels(platform::standardStreams());
   pendingIoError = 0;
   active = nullptr;
 }

@@ -19,7 +19,8 @@ class FakePlatform {
     bool brokenPipe = false;
   };
 
-  // Puts the fake in place and both channels back to their start-up state.
+  // Prepares both channels over the fake, as at start-up; the system's
+  // streams are put back when it goes.
   FakePlatform();
   ~FakePlatform();
   FakePlatform(const FakePlatform&) = delete;

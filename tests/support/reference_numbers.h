@@ -15,13 +15,14 @@ namespace max3::reference {
 inline constexpr std::int64_t scaleLimit = 5120;
 
 template <class E>
-E scale(E x, std::int64_t n) {
+E scale(E x, std::int64_t n, ArithmeticFlags& flags) {
   if (n == 0) return x;
   if (n >= scaleLimit) return E::infinity();
   if (n <= -scaleLimit) return E();
   const std::int64_t m = n < 0 ? -n : n;
-  const auto step = [n](E value, ExtendedBits power) {
-    return n < 0 ? value / E::fromBits(power) : value * E::fromBits(power);
+  const auto step = [n, &flags](E value, ExtendedBits power) {
+    return n < 0 ? divide(value, E::fromBits(power), flags)
+                 : multiply(value, E::fromBits(power), flags);
   };
   x = step(x, powers::small[m % 32]);
   const std::int64_t q = m / 32;
@@ -35,6 +36,7 @@ template <class E>
 struct Parsed {
   E value;
   std::int64_t errorPosition = 0;
+  ArithmeticFlags flags = 0;
 };
 
 // Every digit is one step v * 10 + d, product and sum rounded apart.
@@ -46,15 +48,16 @@ Parsed<E> parse(const std::string& text) {
     ++at;
   bool negative = false;
   if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-  const auto fail = [&](E v) { return Parsed<E>{v, static_cast<std::int64_t>(at) + 1}; };
+  ArithmeticFlags flags = 0;
+  const auto fail = [&](E v) { return Parsed<E>{v, static_cast<std::int64_t>(at) + 1, flags}; };
   if (at == text.size()) return fail(E());
   E v;
   std::int64_t fraction = 0;
   for (; at < text.size() && isDigit(text[at]); ++at)
-    v = v.timesTenPlus(static_cast<unsigned>(text[at] - '0'));
+    v = v.timesTenPlus(static_cast<unsigned>(text[at] - '0'), flags);
   if (at < text.size() && text[at] == '.') {
     for (++at; at < text.size() && isDigit(text[at]); ++at, ++fraction)
-      v = v.timesTenPlus(static_cast<unsigned>(text[at] - '0'));
+      v = v.timesTenPlus(static_cast<unsigned>(text[at] - '0'), flags);
   }
   std::int64_t exponent = 0;
   bool negativeExponent = false;
@@ -70,15 +73,17 @@ Parsed<E> parse(const std::string& text) {
       if (exponent < 1'000'000'000) exponent = exponent * 10 + (text[at] - '0');
     }
   }
-  E value = scale(v, (negativeExponent ? -exponent : exponent) - fraction);
-  return {negative ? value.negated() : value, 0};
+  E value = scale(v, (negativeExponent ? -exponent : exponent) - fraction, flags);
+  return {negative ? value.negated() : value, 0, flags};
 }
 
 // Digits D[0] .. D[count] of m in [0, 16): m rounded to 17 decimals, then half
 // up at D[count].
 template <class E>
 std::string digits(E m, std::int64_t count) {
-  std::uint64_t v = (m * E::fromInteger(100'000'000'000'000'000u)).roundedToUnsigned();
+  ArithmeticFlags flags = 0;
+  std::uint64_t v =
+      multiply(m, E::fromInteger(100'000'000'000'000'000u), flags).roundedToUnsigned();
   std::string d = "0";
   if (v >= 1'000'000'000'000'000'000u) {
     v -= 1'000'000'000'000'000'000u;
@@ -114,7 +119,8 @@ Decimal<E> normalize(E a) {
     const std::int64_t k = product >= 0 ? product / 65536 : -((-product + 65535) / 65536);
     if (k == 0) break;
     parts.exponent += k;
-    parts.mantissa = scale(parts.mantissa, -k);
+    ArithmeticFlags flags = 0;
+    parts.mantissa = scale(parts.mantissa, -k, flags);
   }
   return parts;
 }

@@ -64,9 +64,9 @@ TEST(Dialogue, AFailingFailureLineEscapesTheGuard) {
   try {
     runDialogue();
     FAIL() << "the failure line's check did not raise";
-  } catch (EInOutError* failure) {
-    const FailureHolder holder(failure);
-    EXPECT_EQ(failure->errorCode, outputOpenFailed);
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.type, FailureClass::EInOutError);
+    EXPECT_EQ(failure.errorCode, outputOpenFailed);
   }
 }
 

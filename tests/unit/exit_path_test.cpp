@@ -1,4 +1,4 @@
-#include "failure/exit_path.h"
+#include "failure/report.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "failure/text_builder.h"
 
 #include "channel/text_channel.h"
+#include "failure/exit_path.h"
 #include "support/fake_platform.h"
 
 namespace max3 {
@@ -17,7 +18,7 @@ namespace {
 
 using testing::ascii;
 
-std::string report(const FailureView& failure, const void* address,
+std::string report(const ReportedFailure& failure, const void* address,
                    std::size_t capacity = reportCapacity) {
   char16_t text[reportCapacity];
   const std::size_t length = formatFailureReport(failure, address, text, capacity);
@@ -73,19 +74,10 @@ TEST(Report, IsCutAtItsCapacity) {
   EXPECT_EQ(report({"EOverflow", u"Floating point overflow"}, nullptr, 12), "Exception EO");
 }
 
-TEST(Report, ViewOfAFailureAndOfAnObjectOutsideTheTree) {
-  EOverflow overflow(u"Floating point overflow");
-  EXPECT_STREQ(viewOf(&overflow).className, "EOverflow");
-  EXPECT_EQ(ascii(viewOf(&overflow).message), "Floating point overflow");
-  TObject object;
-  EXPECT_STREQ(viewOf(&object).className, "TObject");
-  EXPECT_TRUE(viewOf(&object).message.empty());
-}
-
 TEST(Report, DeliversTheOutputFirstThenWritesTwiceToStandardError) {
   testing::FakePlatform fake;
   writeText(outputChannel(), u"Zadej 3 cisla: ");
-  showFailureReport({"EOverflow", u"Floating point overflow"}, nullptr);
+  showFailureReport(Failure{FailureClass::EOverflow, FailureKind::overflow}, nullptr);
   EXPECT_EQ(fake.delivered, "Zadej 3 cisla: ");
   ASSERT_EQ(fake.errorWrites.size(), 2u);
   EXPECT_TRUE(fake.errorWrites[0].starts_with("Exception EOverflow in module "));
@@ -97,7 +89,7 @@ TEST(Report, AFailedDeliveryReplacesTheReportedFailure) {
   testing::FakePlatform fake;
   fake.writeResults = {28};
   writeText(outputChannel(), u"lost");
-  showFailureReport({"EOverflow", u"Floating point overflow"}, nullptr);
+  showFailureReport(Failure{FailureClass::EOverflow, FailureKind::overflow}, nullptr);
   ASSERT_EQ(fake.errorWrites.size(), 2u);
   EXPECT_TRUE(fake.errorWrites[0].starts_with("Exception EInOutError in module "));
   EXPECT_TRUE(fake.errorWrites[0].ends_with(".\r\nI/O error 28.\r\n"));
@@ -107,8 +99,28 @@ TEST(Report, AFailedDeliveryReplacesTheReportedFailure) {
 TEST(Report, UnavailableStandardErrorIsSilent) {
   testing::FakePlatform fake;
   fake.errorAvailable = false;
-  showFailureReport({"EOverflow", u"Floating point overflow"}, nullptr);
+  showFailureReport(Failure{FailureClass::EOverflow, FailureKind::overflow}, nullptr);
   EXPECT_TRUE(fake.errorWrites.empty());
+}
+
+// The exit path delivers what the output channel holds; output that this
+// last delivery lost is reported, and the status becomes 1.
+TEST(ExitPath, OutputLostAtExitIsReportedWithStatus1) {
+  EXPECT_EXIT(
+      {
+        testing::FakePlatform fake;
+        fake.writeResults = {28};
+        writeText(outputChannel(), u"lost");
+        haltProcess(0);
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(
+      {
+        testing::FakePlatform fake;
+        writeText(outputChannel(), u"delivered");
+        haltProcess(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 struct LineCase {
@@ -131,19 +143,21 @@ INSTANTIATE_TEST_SUITE_P(Lines, RunErrorLines,
                                                     "Runtime error  52 at FFFFFFFF"},
                                            LineCase{255, 0, "Runtime error 255 at 00000000"}));
 
-// With the hooks empty, a run-time error ends the process with its number.
-TEST(GuardRoad, RunErrorWithoutHooksEndsWithItsNumber) {
+// With the failure model not in place, a run-time error ends the process
+// with its number.
+TEST(FailureModelNotInPlace, ARunErrorEndsTheProcessWithItsNumber) {
   EXPECT_EXIT(
       {
         takeDownFailureModel();
-        raiseRunError(kindOverflow, reinterpret_cast<const void*>(0x1000));
+        raiseRunError(static_cast<std::uint8_t>(FailureKind::overflow),
+                      reinterpret_cast<const void*>(0x1000));
       },
       ::testing::ExitedWithCode(205), "");
   EXPECT_EXIT(
       {
         takeDownFailureModel();
         pendingIoError = 0x1234;
-        raiseRunError(kindIoError, nullptr);
+        raiseRunError(static_cast<std::uint8_t>(FailureKind::ioError), nullptr);
       },
       ::testing::ExitedWithCode(0x34), "");
   EXPECT_EXIT(

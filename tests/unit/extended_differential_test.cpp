@@ -12,12 +12,9 @@
 
 #include "channel/extended_soft.h"
 #include "channel/extended_x87.h"
-#include "support/failures.h"
 
 namespace max3 {
 namespace {
-
-using testing::raisedBy;
 
 constexpr int bias = 16383;
 
@@ -26,7 +23,8 @@ std::size_t randomCount() {
   return count != nullptr ? std::strtoull(count, nullptr, 10) : 100'000;
 }
 
-// What an operation gave: its bits, or the class of the failure it raised.
+// What an operation gave: its bits, or the class of the failure its first
+// flag raises (after a flag the value is never used).
 struct Outcome {
   std::string raised;
   std::uint64_t significand = 0;
@@ -46,15 +44,20 @@ std::string hexOf(ExtendedBits bits) {
   return text;
 }
 
+std::string raisedFor(ArithmeticFlags flags) {
+  if ((flags & invalidOperationFlag) != 0) return "EInvalidOp";
+  if ((flags & divideByZeroFlag) != 0) return "EZeroDivide";
+  if ((flags & overflowFlag) != 0) return "EOverflow";
+  return "nothing";
+}
+
+// `operation` takes the flags and gives the bits.
 template <class Operation>
 Outcome outcomeOf(Operation&& operation) {
-  Outcome outcome;
-  outcome.raised = raisedBy([&] {
-    const ExtendedBits bits = operation();
-    outcome.significand = bits.significand;
-    outcome.signExponent = bits.signExponent;
-  });
-  return outcome;
+  ArithmeticFlags flags = 0;
+  const ExtendedBits bits = operation(flags);
+  if (flags != 0) return {raisedFor(flags)};
+  return {"nothing", bits.significand, bits.signExponent};
 }
 
 // The unit itself, every fault masked, with its status word read after the
@@ -236,15 +239,17 @@ TEST(SoftExtended, MultiplyAndDivideAgreeWithTheUnit) {
     pairs.push_back({operands.next(), operands.next()});
   for (const Pair& p : pairs) {
     const auto soft = [&](auto op) {
-      return outcomeOf(
-          [&] { return op(SoftExtended::fromBits(p.a), SoftExtended::fromBits(p.b)).bits(); });
+      return outcomeOf([&](ArithmeticFlags& flags) {
+        return op(SoftExtended::fromBits(p.a), SoftExtended::fromBits(p.b), flags).bits();
+      });
     };
     const auto unit = [&](auto op) {
-      return outcomeOf(
-          [&] { return op(X87Extended::fromBits(p.a), X87Extended::fromBits(p.b)).bits(); });
+      return outcomeOf([&](ArithmeticFlags& flags) {
+        return op(X87Extended::fromBits(p.a), X87Extended::fromBits(p.b), flags).bits();
+      });
     };
-    const auto times = [](auto x, auto y) { return x * y; };
-    const auto over = [](auto x, auto y) { return x / y; };
+    const auto times = [](auto x, auto y, ArithmeticFlags& flags) { return multiply(x, y, flags); };
+    const auto over = [](auto x, auto y, ArithmeticFlags& flags) { return divide(x, y, flags); };
     ASSERT_EQ(soft(times), unit(times)) << hexOf(p.a) << " * " << hexOf(p.b);
     ASSERT_EQ(soft(over), unit(over)) << hexOf(p.a) << " / " << hexOf(p.b);
     ASSERT_EQ(unit(times), unitTimes(p.a, p.b)) << hexOf(p.a) << " * " << hexOf(p.b);
@@ -261,10 +266,12 @@ TEST(SoftExtended, DigitStepsAgreeWithTheUnit) {
     values.push_back(nonNegative(operands.next()));
   for (const ExtendedBits& v : values) {
     const unsigned digit = static_cast<unsigned>(operands.raw() % 10);
-    const Outcome soft =
-        outcomeOf([&] { return SoftExtended::fromBits(v).timesTenPlus(digit).bits(); });
-    const Outcome unit =
-        outcomeOf([&] { return X87Extended::fromBits(v).timesTenPlus(digit).bits(); });
+    const Outcome soft = outcomeOf([&](ArithmeticFlags& flags) {
+      return SoftExtended::fromBits(v).timesTenPlus(digit, flags).bits();
+    });
+    const Outcome unit = outcomeOf([&](ArithmeticFlags& flags) {
+      return X87Extended::fromBits(v).timesTenPlus(digit, flags).bits();
+    });
     ASSERT_EQ(soft, unit) << hexOf(v) << " * 10 + " << digit;
     const Outcome bare = onTheUnit([&] {
       volatile long double x = nativeOf(v);
@@ -301,10 +308,12 @@ TEST(SoftExtended, StoringAndWideningDoublesAgreeWithTheUnit) {
   for (std::size_t i = 0; i < randomCount(); ++i)
     values.push_back(operands.next());
   for (const ExtendedBits& v : values) {
-    const Outcome soft =
-        outcomeOf([&] { return doubleImage(SoftExtended::fromBits(v).toDouble()); });
-    const Outcome unit =
-        outcomeOf([&] { return doubleImage(X87Extended::fromBits(v).toDouble()); });
+    const Outcome soft = outcomeOf([&](ArithmeticFlags& flags) {
+      return doubleImage(SoftExtended::fromBits(v).toDouble(flags));
+    });
+    const Outcome unit = outcomeOf([&](ArithmeticFlags& flags) {
+      return doubleImage(X87Extended::fromBits(v).toDouble(flags));
+    });
     ASSERT_EQ(soft, unit) << hexOf(v);
     const Outcome bare = onTheUnit([&] {
       volatile long double x = nativeOf(v);

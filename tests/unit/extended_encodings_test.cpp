@@ -6,12 +6,9 @@
 #include <string>
 
 #include "channel/extended_soft.h"
-#include "support/failures.h"
 
 namespace max3 {
 namespace {
-
-using testing::raisedBy;
 
 struct Encoding {
   const char* name;
@@ -34,17 +31,25 @@ void PrintTo(const Encoding& e, std::ostream* out) {
 
 class RefusedEncoding : public ::testing::TestWithParam<Encoding> {};
 
+template <class Operation>
+ArithmeticFlags flagsOf(Operation&& operation) {
+  ArithmeticFlags flags = 0;
+  operation(flags);
+  return flags;
+}
+
 TEST_P(RefusedEncoding, IsAnInvalidOperationInEveryOperation) {
   const SoftExtended x = SoftExtended::fromBits(GetParam().bits);
   const SoftExtended one = SoftExtended::fromInteger(1);
   const SoftExtended zero;
-  EXPECT_EQ(raisedBy([&] { x* one; }), "EInvalidOp");
-  EXPECT_EQ(raisedBy([&] { one* x; }), "EInvalidOp");
-  EXPECT_EQ(raisedBy([&] { x / one; }), "EInvalidOp");
-  EXPECT_EQ(raisedBy([&] { one / x; }), "EInvalidOp");
-  EXPECT_EQ(raisedBy([&] { x / zero; }), "EInvalidOp");
-  EXPECT_EQ(raisedBy([&] { x.magnitude().timesTenPlus(7); }), "EInvalidOp");
-  EXPECT_EQ(raisedBy([&] { x.toDouble(); }), "EInvalidOp");
+  using Flags = ArithmeticFlags;
+  EXPECT_EQ(flagsOf([&](Flags& f) { multiply(x, one, f); }), invalidOperationFlag);
+  EXPECT_EQ(flagsOf([&](Flags& f) { multiply(one, x, f); }), invalidOperationFlag);
+  EXPECT_EQ(flagsOf([&](Flags& f) { divide(x, one, f); }), invalidOperationFlag);
+  EXPECT_EQ(flagsOf([&](Flags& f) { divide(one, x, f); }), invalidOperationFlag);
+  EXPECT_EQ(flagsOf([&](Flags& f) { divide(x, zero, f); }), invalidOperationFlag);
+  EXPECT_EQ(flagsOf([&](Flags& f) { x.magnitude().timesTenPlus(7, f); }), invalidOperationFlag);
+  EXPECT_EQ(flagsOf([&](Flags& f) { x.toDouble(f); }), invalidOperationFlag);
   EXPECT_FALSE(x == x);  // no order either
   EXPECT_FALSE(x < one || x > one || x <= one || x >= one);
 }
@@ -56,11 +61,11 @@ TEST(AcceptedEncoding, PseudoDenormalsAndQuietNansAreOperands) {
   // A pseudo-denormal (exponent zero, integer bit set) counts as 2^-16382.
   const SoftExtended pseudoDenormal = SoftExtended::fromBits({1ull << 63, 0});
   const SoftExtended two = SoftExtended::fromInteger(2);
-  EXPECT_EQ(raisedBy([&] { pseudoDenormal* two; }), "nothing");
-  EXPECT_EQ((pseudoDenormal * two).bits().signExponent, 2);
+  ArithmeticFlags flags = 0;
+  EXPECT_EQ(multiply(pseudoDenormal, two, flags).bits().signExponent, 2);
   const SoftExtended quiet = SoftExtended::fromBits({0xC000000000000001u, 0x7FFF});
-  EXPECT_EQ(raisedBy([&] { quiet* two; }), "nothing");
-  EXPECT_TRUE((quiet * two).isNan());
+  EXPECT_TRUE(multiply(quiet, two, flags).isNan());
+  EXPECT_EQ(flags, 0);
 }
 
 }  // namespace

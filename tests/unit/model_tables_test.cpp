@@ -11,15 +11,12 @@
 #include <vector>
 
 #include "channel/extended_soft.h"
-#include "channel/fixed_writer.h"
-#include "channel/real_reader.h"
-#include "support/failures.h"
+#include "channel/format_fixed.h"
+#include "channel/parse_real.h"
 #include "support/reference_numbers.h"
 
 namespace max3 {
 namespace {
-
-using testing::raisedBy;
 
 std::vector<std::vector<std::string>> table(const std::string& name) {
   std::ifstream file(std::string(MAX3_TEST_DATA) + "/" + name);
@@ -55,22 +52,23 @@ std::string storedOf(double value) {
   return text;
 }
 
+std::string raisedFor(ArithmeticFlags flags) {
+  if ((flags & invalidOperationFlag) != 0) return "EInvalidOp";
+  if ((flags & divideByZeroFlag) != 0) return "EZeroDivide";
+  return "EOverflow";
+}
+
 // What a token gives: its image and outcome, in the table's words.
-template <class Read, class Store>
-std::vector<std::string> outcomeOf(const std::string& token, Read read, Store store) {
-  std::vector<std::string> row{token, "-", ""};
-  const std::string raised = raisedBy([&] {
-    const auto [image, position] = read(token);
-    row[1] = image;
-    if (position != 0) {
-      row[2] = "error " + std::to_string(position);
-      return;
-    }
-    const std::string atTheStore = raisedBy([&] { row[2] = store(); });
-    if (atTheStore != "nothing") row[2] = atTheStore + " at the store";
-  });
-  if (raised != "nothing") row[2] = raised;
-  return row;
+template <class E>
+std::vector<std::string> outcomeOf(const std::string& token, E value, std::int64_t errorPosition,
+                                   ArithmeticFlags flags) {
+  if (flags != 0) return {token, "-", raisedFor(flags)};
+  const std::vector<std::string> row{token, imageOf(value.bits()), ""};
+  if (errorPosition != 0) return {row[0], row[1], "error " + std::to_string(errorPosition)};
+  ArithmeticFlags storeFlags = 0;
+  const double stored = value.toDouble(storeFlags);
+  if (storeFlags != 0) return {row[0], row[1], raisedFor(storeFlags) + " at the store"};
+  return {row[0], row[1], storedOf(stored)};
 }
 
 TEST(ModelTables, ReaderTokens) {
@@ -79,25 +77,11 @@ TEST(ModelTables, ReaderTokens) {
   for (const auto& row : rows) {
     ASSERT_EQ(row.size(), 3u);
     const std::string& token = row[0];
-    ParseResult parsed;
-    const auto program = outcomeOf(
-        token,
-        [&](const std::string& t) {
-          parsed = parseReal(reinterpret_cast<const std::uint8_t*>(t.data()),
-                             static_cast<std::uint32_t>(t.size()));
-          return std::pair{imageOf(parsed.value.bits()), parsed.errorPosition};
-        },
-        [&] { return storedOf(storeAsDouble(parsed.value)); });
-    EXPECT_EQ(program, row) << token;
-    reference::Parsed<SoftExtended> steps;
-    const auto reference = outcomeOf(
-        token,
-        [&](const std::string& t) {
-          steps = reference::parse<SoftExtended>(t);
-          return std::pair{imageOf(steps.value.bits()), steps.errorPosition};
-        },
-        [&] { return storedOf(steps.value.toDouble()); });
-    EXPECT_EQ(reference, row) << token;
+    const ParseResult parsed = parseReal(reinterpret_cast<const std::uint8_t*>(token.data()),
+                                         static_cast<std::uint32_t>(token.size()));
+    EXPECT_EQ(outcomeOf(token, parsed.value, parsed.errorPosition, parsed.flags), row);
+    const auto steps = reference::parse<SoftExtended>(token);
+    EXPECT_EQ(outcomeOf(token, steps.value, steps.errorPosition, steps.flags), row);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "platform/posix/error_codes.h"
 
 namespace max3::platform {
 namespace {
@@ -16,10 +17,10 @@ TEST(PosixStreams, KindOfADescriptor) {
   const int null = open("/dev/null", O_WRONLY);
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
-  EXPECT_EQ(posixStreams().kindOf(null), HandleKind::character);
-  EXPECT_EQ(posixStreams().kindOf(ends[0]), HandleKind::other);
+  EXPECT_EQ(standardStreams().kindOf(null), HandleKind::character);
+  EXPECT_EQ(standardStreams().kindOf(ends[0]), HandleKind::other);
   close(null);
-  EXPECT_EQ(posixStreams().kindOf(null), HandleKind::unknown);
+  EXPECT_EQ(standardStreams().kindOf(null), HandleKind::unknown);
   close(ends[0]);
   close(ends[1]);
 }
@@ -37,8 +38,8 @@ TEST(PosixStreams, AWriteToANonBlockingPipeWaitsInsteadOfDroppingBytes) {
     while ((got = read(ends[0], buffer, sizeof buffer)) > 0)
       received.append(buffer, got);
   });
-  EXPECT_EQ(posixStreams().write(ends[1], reinterpret_cast<const std::uint8_t*>(sent.data()),
-                                 static_cast<std::uint32_t>(sent.size())),
+  EXPECT_EQ(standardStreams().write(ends[1], reinterpret_cast<const std::uint8_t*>(sent.data()),
+                                    static_cast<std::uint32_t>(sent.size())),
             0);
   close(ends[1]);
   reader.join();
@@ -47,19 +48,19 @@ TEST(PosixStreams, AWriteToANonBlockingPipeWaitsInsteadOfDroppingBytes) {
 }
 
 TEST(PosixStreams, AWriteToAPipeWithoutReaderFailsWithEpipe) {
-  ignoreBrokenPipeSignal();
+  ASSERT_TRUE(keepAliveOnBrokenPipe());
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   close(ends[0]);
   const std::uint8_t byte = 'x';
-  EXPECT_EQ(posixStreams().write(ends[1], &byte, 1), EPIPE);
+  EXPECT_EQ(standardStreams().write(ends[1], &byte, 1), EPIPE);
   close(ends[1]);
 }
 
 TEST(PosixStreams, ReadingADirectoryFails) {
   const int directory = open("/", O_RDONLY | O_DIRECTORY);
   std::uint8_t buffer[16];
-  const ReadResult result = posixStreams().read(directory, buffer, sizeof buffer);
+  const ReadResult result = standardStreams().read(directory, buffer, sizeof buffer);
   EXPECT_EQ(result.error, EISDIR);
   close(directory);
 }
@@ -74,7 +75,7 @@ class ErrorCodes : public ::testing::TestWithParam<CodeCase> {};
 // Only the errno values whose numbers the I/O messages give another meaning
 // change; the rest pass unchanged.
 TEST_P(ErrorCodes, AreTheErrnoValueUnlessItsNumberWouldLie) {
-  EXPECT_EQ(errorCodeOf(GetParam().error), GetParam().reported);
+  EXPECT_EQ(posix::errorCodeOf(GetParam().error), GetParam().reported);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ErrorCodes,
@@ -95,7 +96,7 @@ TEST(PosixStreams, AReadThatFailsWithEioReportsTheDeviceError) {
   ASSERT_GE(slave, 0);
   close(slave);
   std::uint8_t buffer[4];
-  EXPECT_EQ(posixStreams().read(master, buffer, sizeof buffer).error, 1117);
+  EXPECT_EQ(standardStreams().read(master, buffer, sizeof buffer).error, 1117);
   close(master);
 }
 

@@ -1,10 +1,11 @@
-// Writing a real number in a right-aligned fixed-point field.
+// The text of a real number in a right-aligned fixed-point field: the
+// writing stage, apart from any channel.
 #pragma once
 
 #include <cstdint>
 
 #include "channel/extended.h"
-#include "channel/text_channel.h"
+#include "channel/short_text.h"
 
 namespace max3 {
 
@@ -28,10 +29,8 @@ struct DigitString {
 void generateDigits(Extended m, std::int32_t count, DigitString& digits);
 
 // The field's text: fixed form, or the exponent form for negative decimals
-// and for magnitudes whose decimal exponent passes 35.
+// and for magnitudes whose decimal exponent passes 35. Any width and any
+// decimals are taken; the arithmetic stays in range, so nothing is raised.
 ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals);
-
-TextChannel& writeFixed(TextChannel& channel, Extended x, std::int32_t width,
-                        std::int32_t decimals);
 
 }  // namespace max3

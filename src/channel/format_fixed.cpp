@@ -1,4 +1,4 @@
-#include "channel/fixed_writer.h"
+#include "channel/format_fixed.h"
 
 #include <string_view>
 
@@ -122,7 +122,10 @@ void fixedForm(TextOut& out, bool negative, DecimalParts parts, std::int32_t wid
 
 }  // namespace
 
+// Formatting stays within the extended range (a scale of at most 4951
+// places, digits of a mantissa below 16), so its flags are never set.
 DecimalParts normalizeDecimal(Extended x) {
+  ArithmeticFlags unused = 0;
   DecimalParts parts{x, 0};
   while (!parts.mantissa.isZero()) {
     // A denormal, with biased exponent 0, counts as 2^-16383.
@@ -131,14 +134,15 @@ DecimalParts normalizeDecimal(Extended x) {
     const std::int32_t k = (e * log10Of2Scaled) >> 16;
     if (k == 0) break;
     parts.exponent += k;
-    parts.mantissa = scaleByPowerOfTen(parts.mantissa, -k);
+    parts.mantissa = scaleByPowerOfTen(parts.mantissa, -k, unused);
   }
   return parts;
 }
 
 void generateDigits(Extended m, std::int32_t count, DigitString& digits) {
   digits.digit[0] = '0';
-  std::uint64_t v = (m * Extended::fromInteger(tenToThe17)).roundedToUnsigned();
+  ArithmeticFlags unused = 0;
+  std::uint64_t v = multiply(m, Extended::fromInteger(tenToThe17), unused).roundedToUnsigned();
   if (v >= tenToThe18) {
     v -= tenToThe18;
     digits.digit[0] = '1';
@@ -199,11 +203,6 @@ ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals) {
     buildField(out, x, width, decimals);
   }
   return text;
-}
-
-TextChannel& writeFixed(TextChannel& channel, Extended x, std::int32_t width,
-                        std::int32_t decimals) {
-  return writePadded(channel, formatFixed(x, width, decimals), width);
 }
 
 }  // namespace max3

@@ -21,26 +21,26 @@ volatile sig_atomic_t handlingFault = 0;
 alignas(64) unsigned char alternateStack[64 * 1024];
 
 // A fault this close to the stack pointer hit the stack's guard region.
-constexpr std::uintptr_t stackGuardReach = 64 * 1024;
+constexpr std::uintptr_t stackGuardReach = std::uintptr_t{64} * 1024;
 
-std::uint32_t codeForFloatingPoint(int code) {
+FaultKind kindOfFloatingPoint(int code) {
   switch (code) {
     case FPE_INTDIV:
-      return faultIntegerDivideByZero;
+      return FaultKind::integerDivideByZero;
     case FPE_INTOVF:
-      return faultIntegerOverflow;
+      return FaultKind::integerOverflow;
     case FPE_FLTDIV:
-      return faultFloatDivideByZero;
+      return FaultKind::floatDivideByZero;
     case FPE_FLTOVF:
-      return faultFloatOverflow;
+      return FaultKind::floatOverflow;
     case FPE_FLTUND:
-      return faultFloatUnderflow;
+      return FaultKind::floatUnderflow;
     case FPE_FLTRES:
-      return faultFloatInexact;
+      return FaultKind::floatInexact;
     case FPE_FLTSUB:
-      return faultArrayBounds;
+      return FaultKind::arrayBounds;
     default:
-      return faultFloatInvalid;
+      return FaultKind::floatInvalid;
   }
 }
 
@@ -108,17 +108,17 @@ FaultRecord recordOf(int signal, const siginfo_t* info, const ucontext_t* contex
   record.address = instructionOf(context);
   switch (signal) {
     case SIGFPE:
-      record.code = codeForFloatingPoint(info->si_code);
+      record.kind = kindOfFloatingPoint(info->si_code);
       break;
     case SIGILL:
-      record.code =
-          info->si_code == ILL_PRVOPC ? faultPrivilegedInstruction : faultIllegalInstruction;
+      record.kind = info->si_code == ILL_PRVOPC ? FaultKind::privilegedInstruction
+                                                : FaultKind::illegalInstruction;
       break;
     case SIGBUS:
-      record.code = faultInPageError;
+      record.kind = FaultKind::inPageError;
       break;
     case SIGTRAP:
-      record.code = faultBreakpoint;
+      record.kind = FaultKind::breakpoint;
       break;
     default: {
       const auto accessed = reinterpret_cast<std::uintptr_t>(info->si_addr);
@@ -126,11 +126,11 @@ FaultRecord recordOf(int signal, const siginfo_t* info, const ucontext_t* contex
       const bool nearStack =
           accessed + stackGuardReach >= stack && accessed < stack + stackGuardReach;
       if (info->si_code != SI_KERNEL && nearStack) {
-        record.code = faultStackOverflow;
+        record.kind = FaultKind::stackOverflow;
       } else {
-        record.code = faultAccessViolation;
-        record.parameters[0] = wasWrite(context, accessed) ? 1 : 0;
-        record.parameters[1] = accessed;
+        record.kind = FaultKind::accessViolation;
+        record.write = wasWrite(context, accessed);
+        record.accessed = accessed;
       }
       break;
     }
@@ -175,15 +175,11 @@ bool installFaultHandlers(FaultHandler handler) {
   return installed;
 }
 
-bool ignoreBrokenPipeSignal() {
+bool keepAliveOnBrokenPipe() {
   struct sigaction action {};
   action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
   return sigaction(SIGPIPE, &action, nullptr) == 0;
-}
-
-[[noreturn]] void exitProcess(int status) {
-  _exit(status);
 }
 
 }  // namespace max3::platform

@@ -7,8 +7,10 @@
 #include <cerrno>
 
 #include "platform/platform.h"
+#include "platform/posix/error_codes.h"
 
 namespace max3::platform {
+namespace posix {
 namespace {
 
 // errno values whose numbers the I/O messages give another meaning are
@@ -24,6 +26,25 @@ constexpr CodeTranslation translatedCodes[] = {
     {EISCONN, 10056},      // WSAEISCONN; 106 reads "Invalid numeric input"
 };
 
+}  // namespace
+
+std::int32_t errorCodeOf(int error) {
+  for (const CodeTranslation& translation : translatedCodes) {
+    if (translation.error == error) return translation.code;
+  }
+  return error;
+}
+
+}  // namespace posix
+
+namespace {
+
+using posix::errorCodeOf;
+
+int descriptor(Handle handle) {
+  return static_cast<int>(handle);
+}
+
 Handle posixStandardHandle(StandardStream stream, std::int32_t* error) {
   const int fd = static_cast<int>(stream);
   if (fcntl(fd, F_GETFD) == -1) {
@@ -35,14 +56,14 @@ Handle posixStandardHandle(StandardStream stream, std::int32_t* error) {
 
 HandleKind posixKindOf(Handle handle) {
   struct stat status;
-  if (fstat(handle, &status) != 0) return HandleKind::unknown;
+  if (fstat(descriptor(handle), &status) != 0) return HandleKind::unknown;
   return S_ISCHR(status.st_mode) ? HandleKind::character : HandleKind::other;
 }
 
 // A stream the parent left non-blocking: wait until it is ready instead of
-// losing the transfer.
+// losing the bytes.
 bool waitUntilReady(Handle handle, short events) {
-  pollfd entry{handle, events, 0};
+  pollfd entry{descriptor(handle), events, 0};
   while (poll(&entry, 1, -1) == -1) {
     if (errno != EINTR) return false;
   }
@@ -51,18 +72,17 @@ bool waitUntilReady(Handle handle, short events) {
 
 ReadResult posixRead(Handle handle, std::uint8_t* buffer, std::uint32_t capacity) {
   for (;;) {
-    const ssize_t got = ::read(handle, buffer, capacity);
+    const ssize_t got = ::read(descriptor(handle), buffer, capacity);
     if (got >= 0) return {static_cast<std::uint32_t>(got), 0, false};
     if (errno == EINTR) continue;
     if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitUntilReady(handle, POLLIN)) continue;
-    if (errno == EPIPE) return {0, 0, true};
     return {0, errorCodeOf(errno), false};
   }
 }
 
 std::int32_t posixWrite(Handle handle, const std::uint8_t* bytes, std::uint32_t count) {
   while (count > 0) {
-    const ssize_t put = ::write(handle, bytes, count);
+    const ssize_t put = ::write(descriptor(handle), bytes, count);
     if (put > 0) {
       bytes += put;
       count -= static_cast<std::uint32_t>(put);
@@ -78,33 +98,16 @@ std::int32_t posixWrite(Handle handle, const std::uint8_t* bytes, std::uint32_t 
 }
 
 void posixClose(Handle handle) {
-  ::close(handle);
+  ::close(descriptor(handle));
 }
 
 constexpr StreamOperations posixTable{posixStandardHandle, posixKindOf, posixRead, posixWrite,
                                       posixClose};
-const StreamOperations* current = &posixTable;
 
 }  // namespace
 
-std::int32_t errorCodeOf(int error) {
-  for (const CodeTranslation& translation : translatedCodes) {
-    if (translation.error == error) return translation.code;
-  }
-  return error;
-}
-
-const StreamOperations& streams() {
-  return *current;
-}
-const StreamOperations& posixStreams() {
+const StreamOperations& standardStreams() {
   return posixTable;
-}
-
-const StreamOperations* replaceStreams(const StreamOperations* operations) {
-  const StreamOperations* previous = current;
-  current = operations;
-  return previous;
 }
 
 }  // namespace max3::platform

@@ -1,8 +1,8 @@
-#include "channel/real_reader.h"
-
-#include "channel/power_of_ten.h"
+#include "channel/parse_real.h"
 
 #include <cstdint>
+
+#include "channel/power_of_ten.h"
 
 namespace max3 {
 namespace {
@@ -21,6 +21,7 @@ constexpr std::int64_t exponentCeiling = 100'000'000'000'000'000;
 // step rounds in the extended arithmetic.
 class DigitValue {
  public:
+  explicit DigitValue(ArithmeticFlags& flags) : flags_(flags) {}
   void add(unsigned digit) {
     if (exact_ && integer_ <= largestExact) {
       integer_ = integer_ * 10 + digit;
@@ -30,7 +31,7 @@ class DigitValue {
       value_ = Extended::fromInteger(integer_);
       exact_ = false;
     }
-    value_ = value_.timesTenPlus(digit);
+    value_ = value_.timesTenPlus(digit, flags_);
   }
   Extended value() const { return exact_ ? Extended::fromInteger(integer_) : value_; }
 
@@ -39,13 +40,17 @@ class DigitValue {
   std::uint64_t integer_ = 0;
   bool exact_ = true;
   Extended value_;
+  ArithmeticFlags& flags_;
 };
 
 }  // namespace
 
 ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
   std::uint32_t at = 0;
-  auto failAt = [&at](Extended value) { return ParseResult{value, std::int64_t{at} + 1}; };
+  ArithmeticFlags flags = 0;
+  auto failAt = [&at, &flags](Extended value) {
+    return ParseResult{value, std::int64_t{at} + 1, flags};
+  };
 
   // Positions and digit counts are signed 32-bit numbers; a longer text is
   // refused where they end, before any byte of it is read.
@@ -59,7 +64,7 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
   }
   if (at == length) return failAt(Extended());
 
-  DigitValue digits;
+  DigitValue digits(flags);
   std::int64_t fractionDigits = 0;  // a text may be longer than 2^31
   for (; at < length && isDigit(text[at]); ++at)
     digits.add(text[at] - '0');
@@ -89,40 +94,9 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
   std::int64_t n = (negativeExponent ? -exponent : exponent) - fractionDigits;
   if (n > scaleLimit) n = scaleLimit;  // infinity or zero beyond, whatever the digits
   if (n < -scaleLimit) n = -scaleLimit;
-  Extended value = scaleByPowerOfTen(digits.value(), static_cast<std::int32_t>(n));
+  Extended value = scaleByPowerOfTen(digits.value(), static_cast<std::int32_t>(n), flags);
   if (negative) value = value.negated();
-  return {value, 0};
-}
-
-Extended readReal(TextChannel& channel) {
-  CharResult c = readChar(channel);
-  while (!c.end && c.byte <= largestBlank)
-    c = readChar(channel);
-  if (c.end) return Extended();
-  unreadChar(channel);
-
-  std::uint8_t token[maxTokenLength];
-  std::uint32_t length = 0;
-  while (length < maxTokenLength) {
-    c = readChar(channel);
-    if (c.end) break;
-    if (c.byte <= largestBlank) {
-      unreadChar(channel);
-      break;
-    }
-    token[length++] = c.byte;
-  }
-
-  const ParseResult parsed = parseReal(token, length);
-  if (parsed.errorPosition != 0) pendingIoError = invalidNumericInput;
-  return parsed.value;
-}
-
-void skipLine(TextChannel& channel) {
-  for (;;) {
-    const CharResult c = readChar(channel);
-    if (c.end || c.byte == '\n') return;
-  }
+  return {value, 0, flags};
 }
 
 }  // namespace max3

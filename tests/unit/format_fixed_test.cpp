@@ -1,4 +1,4 @@
-#include "channel/fixed_writer.h"
+#include "channel/format_fixed.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "channel/number_io.h"
 #include "support/fake_platform.h"
 
 namespace max3 {

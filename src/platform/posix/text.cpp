@@ -1,4 +1,5 @@
-// UTF-16 text to the process's UTF-8 bytes, and UTF-8 names back to text.
+// The process's byte encoding on POSIX systems is UTF-8: UTF-16 text to its
+// bytes, and file names back to text.
 #include "platform/platform.h"
 
 namespace max3::platform {

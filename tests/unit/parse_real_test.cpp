@@ -1,4 +1,4 @@
-#include "channel/real_reader.h"
+#include "channel/parse_real.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "failure/failure.h"
+#include "channel/number_io.h"
 #include "support/failures.h"
 #include "support/fake_platform.h"
 
@@ -15,7 +15,7 @@ namespace max3 {
 namespace {
 
 using testing::FakePlatform;
-using testing::raisedBy;
+using testing::raisedFor;
 
 ParseResult parse(const std::string& text) {
   return parseReal(reinterpret_cast<const std::uint8_t*>(text.data()),
@@ -24,6 +24,20 @@ ParseResult parse(const std::string& text) {
 
 std::uint64_t doubleBits(double value) {
   return std::bit_cast<std::uint64_t>(value);
+}
+
+// The value stored as a double, and the flags of the store.
+double stored(Extended value, ArithmeticFlags* flags = nullptr) {
+  ArithmeticFlags met = 0;
+  const double result = value.toDouble(met);
+  if (flags != nullptr) *flags = met;
+  return result;
+}
+
+ArithmeticFlags storeFlags(Extended value) {
+  ArithmeticFlags flags = 0;
+  stored(value, &flags);
+  return flags;
 }
 
 constexpr std::uint16_t positiveInfinity = 0x7FFF;
@@ -98,8 +112,10 @@ TEST_P(TokenTable, ValueErrorPositionAndStoredDouble) {
   const ExtendedBits bits = result.value.bits();
   EXPECT_EQ(bits.significand, c.value.significand) << std::hex << bits.significand;
   EXPECT_EQ(bits.signExponent, c.value.signExponent) << std::hex << bits.signExponent;
+  EXPECT_EQ(result.flags, 0);
   if (c.errorPosition == 0) {
-    EXPECT_EQ(doubleBits(storeAsDouble(result.value)), c.stored);
+    EXPECT_EQ(doubleBits(stored(result.value)), c.stored);
+    EXPECT_EQ(storeFlags(result.value), 0);
   }
 }
 
@@ -110,8 +126,8 @@ class TooLarge : public ::testing::TestWithParam<const char*> {};
 TEST_P(TooLarge, ForADoubleOverflowsAtTheStore) {
   const ParseResult result = parse(GetParam());
   ASSERT_EQ(result.errorPosition, 0);
-  EXPECT_EQ(raisedBy([&] { storeAsDouble(result.value); }), "EOverflow");
-  EXPECT_EQ(raisedBy([&] { storeAsDouble(result.value.negated()); }), "EOverflow");
+  EXPECT_EQ(raisedFor(storeFlags(result.value)), "EOverflow");
+  EXPECT_EQ(raisedFor(storeFlags(result.value.negated())), "EOverflow");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tokens, TooLarge,
@@ -120,17 +136,15 @@ INSTANTIATE_TEST_SUITE_P(Tokens, TooLarge,
 TEST(Store, JustBelowTheOverflowThresholdRoundsToTheLargestDouble) {
   // The largest extended below 2^1024 - 2^970.
   const Extended below = Extended::fromBits({0xFFFFFFFFFFFFFBFFu, 0x43FE});
-  EXPECT_EQ(doubleBits(storeAsDouble(below)), 0x7FEFFFFFFFFFFFFFu);
-  EXPECT_EQ(raisedBy([&] {
-              storeAsDouble(Extended::fromBits({0xFFFFFFFFFFFFFC00u, 0x43FE}));
-            }),
-            "EOverflow");
+  EXPECT_EQ(doubleBits(stored(below)), 0x7FEFFFFFFFFFFFFFu);
+  EXPECT_EQ(storeFlags(below), 0);
+  EXPECT_EQ(storeFlags(Extended::fromBits({0xFFFFFFFFFFFFFC00u, 0x43FE})), overflowFlag);
 }
 
-TEST(Parse, BeyondTheExtendedRangeRaisesOverflow) {
-  EXPECT_EQ(raisedBy([&] { parse("1e4933"); }), "EOverflow");
-  EXPECT_EQ(raisedBy([&] { parse("-1e4933"); }), "EOverflow");
-  EXPECT_EQ(raisedBy([] { parse("1e4932"); }), "nothing");
+TEST(Parse, BeyondTheExtendedRangeOverflows) {
+  EXPECT_EQ(parse("1e4933").flags, overflowFlag);
+  EXPECT_EQ(parse("-1e4933").flags, overflowFlag);
+  EXPECT_EQ(parse("1e4932").flags, 0);
 }
 
 TEST(Parse, HugeExponentsSaturate) {
@@ -157,7 +171,7 @@ TEST(Parse, ATextLongerThan2To31BytesIsNoNumber) {
 
 class ReadingFromTheChannel : public ::testing::Test {
  protected:
-  double next() { return storeAsDouble(readReal(inputChannel())); }
+  double next() { return stored(readReal(inputChannel()).value); }
   FakePlatform fake;
 };
 
@@ -233,7 +247,7 @@ TEST_F(ReadingFromTheChannel, AFailedReadInsideATokenParsesWhatCame) {
 TEST_F(ReadingFromTheChannel, OverflowInsideReadingLeavesThe106Pending) {
   fake.addInput("x 1e4933 5");
   readReal(inputChannel());
-  EXPECT_EQ(raisedBy([&] { readReal(inputChannel()); }), "EOverflow");
+  EXPECT_EQ(readReal(inputChannel()).flags, overflowFlag);
   EXPECT_EQ(pendingIoError, invalidNumericInput);
   EXPECT_EQ(next(), 5);
 }

@@ -1,0 +1,33 @@
+// Reading and writing numbers on the channels: the glue between the number
+// stages (parse_real.h, format_fixed.h) and the text channels.
+#pragma once
+
+#include <cstdint>
+
+#include "channel/extended.h"
+#include "channel/text_channel.h"
+
+namespace max3 {
+
+inline constexpr std::uint32_t maxTokenLength = 64;
+inline constexpr std::uint8_t largestBlank = 32;
+
+struct ReadNumber {
+  Extended value;
+  ArithmeticFlags flags = 0;  // overflow: the token is beyond the extended range
+};
+
+// Skips blanks (bytes 0 to 32), takes one token of at most 64 bytes and
+// returns its value. A token that is no number records 106; one beyond the
+// extended range records nothing and comes back with the overflow flag. At
+// the end of input: positive zero.
+ReadNumber readReal(TextChannel& channel);
+
+// Consumes input through the next LF, or up to the end of input.
+void skipLine(TextChannel& channel);
+
+// The field of formatFixed, appended with writePadded at the full width.
+TextChannel& writeFixed(TextChannel& channel, Extended x, std::int32_t width,
+                        std::int32_t decimals);
+
+}  // namespace max3

@@ -1,0 +1,72 @@
+// Raising failures: checkIo, run-time errors and arithmetic flags.
+#include "channel/text_channel.h"
+#include "failure/exit_path.h"
+#include "failure/failure.h"
+
+namespace max3 {
+namespace {
+
+bool inPlace = false;
+
+constexpr std::uint8_t kindOf(FailureKind kind) {
+  return static_cast<std::uint8_t>(kind);
+}
+
+[[noreturn]] void raiseKind(FailureKind kind, const void* address) {
+  raiseRunError(kindOf(kind), address);
+}
+
+}  // namespace
+
+void setupFailureModel() {
+  inPlace = true;
+}
+void takeDownFailureModel() {
+  inPlace = false;
+}
+bool failureModelInPlace() {
+  return inPlace;
+}
+
+__attribute__((noinline)) void checkIo() {
+  if (pendingIoError == 0) return;
+  raiseRunError(kindOf(FailureKind::ioError), __builtin_return_address(0));
+}
+
+void raiseRunError(std::uint8_t kind, const void* address) {
+  kind &= 0x7F;
+  const bool ioError = kind == kindOf(FailureKind::ioError) || kind >= failureKindCount;
+  if (!inPlace) {
+    // Nothing can be made: the run-error line reports the number instead,
+    // and an I/O code stays pending.
+    std::uint8_t number = kind;  // above the table: the kind itself
+    if (kind == kindOf(FailureKind::ioError)) {
+      number = static_cast<std::uint8_t>(pendingIoError & 0xFF);
+    } else if (kind < failureKindCount) {
+      number = failureKindTable[kind].runErrorNumber;
+    }
+    runErrorAddress = address;
+    haltProcess(number);
+  }
+  Failure failure;
+  failure.raiseAddress = address;
+  if (ioError) {
+    failure.type = FailureClass::EInOutError;
+    failure.errorCode = pendingIoError;
+    pendingIoError = 0;
+  } else {
+    failure.kind = static_cast<FailureKind>(kind);
+    failure.type = failureKindTable[kind].type;
+  }
+  throw failure;
+}
+
+__attribute__((noinline)) void raiseOnFlags(ArithmeticFlags flags) {
+  if (flags == 0) return;
+  const void* address = __builtin_return_address(0);
+  if ((flags & invalidOperationFlag) != 0) raiseKind(FailureKind::invalidOp, address);
+  if ((flags & divideByZeroFlag) != 0) raiseKind(FailureKind::zeroDivide, address);
+  raiseKind(FailureKind::overflow, address);
+}
+
+}  // namespace max3
