@@ -1,53 +1,69 @@
 # Thin layer over the CMake presets: `make run` builds and starts the program,
-# `make test` builds it and runs every test.
+# `make test` brings what the tests need, builds and runs every test. The
+# packages each target needs are listed in tools/packages.
 PRESET ?= release
+ENSURE := tools/ensure-packages
 
 .PHONY: all build run test cross-test package fuzz fuzz-long bench differential tidy clean format
 
 all: build
 
+# The build's own lines go to standard error, so that a piped dialogue's
+# bytes stay the program's alone.
 build:
-	cmake --preset $(PRESET)
-	cmake --build --preset $(PRESET)
+	@cmake --preset $(PRESET) </dev/null >&2
+	@cmake --build --preset $(PRESET) </dev/null >&2
 
 run: build
-	./build/$(PRESET)/max3
+	@./build/$(PRESET)/max3
 
-test: build
+test:
+	@$(ENSURE) program test $(if $(filter aarch64,$(PRESET)),cross)
+	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
 	ctest --preset $(PRESET)
 
 # The whole suite built for 64-bit ARM and run under qemu-user.
 cross-test:
-	$(MAKE) test PRESET=aarch64
+	@$(MAKE) --no-print-directory test PRESET=aarch64
 
-# A Debian package of the release build, in build/release.
+# A Debian package of the release build, in build/release, with its dates
+# from the last commit.
 package:
-	cmake --preset release
-	cmake --build --preset release
+	@$(ENSURE) program package
+	@$(MAKE) --no-print-directory build PRESET=release
 	cd build/release && cpack
 
 # Each fuzz target for 30 seconds (CI), or for 10 minutes.
 fuzz:
+	@$(ENSURE) program fuzz
 	fuzz/run 30
 
 fuzz-long:
+	@$(ENSURE) program fuzz
 	fuzz/run 600
 
 # Cost per number beside strtod and snprintf, then whole runs beside two peers.
-bench: build
+bench:
+	@$(ENSURE) program bench
+	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
 	./build/$(PRESET)/bench/read_write_bench
 	bench/whole_run
 
 # The software extended arithmetic against the x87 unit on two million
 # random operands per operation (make test tries a hundred thousand).
-differential: build
+differential:
+	@$(ENSURE) program test
+	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
 	MAX3_DIFFERENTIAL_COUNT=2000000 ./build/$(PRESET)/tests/unit_tests --gtest_filter='SoftExtended.*'
 
 # clang-tidy over the program's sources, with the checks in .clang-tidy.
-tidy: build
+tidy:
+	@$(ENSURE) program check
+	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
 	git ls-files 'src/*.cpp' | xargs -P 8 -n 1 clang-tidy -p build/$(PRESET) --quiet
 
 format:
+	@$(ENSURE) check
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
