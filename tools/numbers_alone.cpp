@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
   using namespace max3;
   prepareChannels(platform::standardStreams());
   const char* token = argc > 1 ? argv[1] : "7.5";
-  const ParseResult parsed =
-      parseReal(reinterpret_cast<const std::uint8_t*>(token), static_cast<std::uint32_t>(std::strlen(token)));
+  const ParseResult parsed = parseReal(reinterpret_cast<const std::uint8_t*>(token),
+                                       static_cast<std::uint32_t>(std::strlen(token)));
   writeFixed(outputChannel(), parsed.value, 8, 3);
   writeLine(outputChannel());
   closeChannels();
