@@ -4,7 +4,8 @@
 PRESET ?= release
 ENSURE := tools/ensure-packages
 
-.PHONY: all build run test cross-test package fuzz fuzz-long bench differential tidy clean format
+.PHONY: all build run test cross-test windows-test windows-suite windows-package package fuzz fuzz-long bench \
+	differential tidy clean format
 
 all: build
 
@@ -25,6 +26,27 @@ test:
 # The whole suite built for 64-bit ARM and run under qemu-user.
 cross-test:
 	@$(MAKE) --no-print-directory test PRESET=aarch64
+
+# The 32-bit Windows program, built with MinGW-w64: its unit tests (with the
+# x87 and with the software arithmetic) and the end-to-end tests, which drive
+# build/windows/max3.exe from this machine, all under one Wine server.
+windows-test:
+	@$(ENSURE) program test windows
+	tools/wine-session $(MAKE) --no-print-directory windows-suite
+
+windows-suite:
+	@$(MAKE) --no-print-directory build PRESET=windows
+	@$(MAKE) --no-print-directory build PRESET=windows-soft
+	@$(MAKE) --no-print-directory build PRESET=windows-e2e
+	ctest --preset windows
+	ctest --preset windows-soft
+	ctest --preset windows-e2e
+
+# A ZIP of max3.exe with the README and the licence, in build/windows.
+windows-package:
+	@$(ENSURE) program windows
+	@$(MAKE) --no-print-directory build PRESET=windows
+	cd build/windows && cpack -G ZIP
 
 # A Debian package of the release build, in build/release, with its dates
 # from the last commit.

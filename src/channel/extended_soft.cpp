@@ -6,8 +6,55 @@
 namespace max3 {
 namespace {
 
-// 128-bit integers: GCC and clang have them on every 64-bit target.
-__extension__ typedef unsigned __int128 Wide;
+// The two 128-bit steps, on a pair of 64-bit words: the compiler's 128-bit
+// integers where the target has them, 32-bit halves elsewhere.
+struct Words {
+  std::uint64_t high;
+  std::uint64_t low;
+};
+
+Words multiplyWide(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+  __extension__ using Wide = unsigned __int128;
+  const Wide product = Wide{a} * b;
+  return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+#else
+  const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
+  const std::uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
+  const std::uint64_t lowLow = aLow * bLow;
+  const std::uint64_t middle1 = aHigh * bLow + (lowLow >> 32);
+  const std::uint64_t middle2 = aLow * bHigh + (middle1 & 0xFFFFFFFFu);
+  return {aHigh * bHigh + (middle1 >> 32) + (middle2 >> 32),
+          (middle2 << 32) | (lowLow & 0xFFFFFFFFu)};
+#endif
+}
+
+// (high, low) / divisor, for a quotient that fits 64 bits (high < divisor)
+// and a divisor whose top bit is set; the remainder goes to `remainder`.
+std::uint64_t divideWide(Words dividend, std::uint64_t divisor, std::uint64_t& remainder) {
+#if defined(__SIZEOF_INT128__)
+  __extension__ using Wide = unsigned __int128;
+  const Wide value = (Wide{dividend.high} << 64) | dividend.low;
+  remainder = static_cast<std::uint64_t>(value % divisor);
+  return static_cast<std::uint64_t>(value / divisor);
+#else
+  std::uint64_t rest = dividend.high;
+  std::uint64_t low = dividend.low;
+  std::uint64_t quotient = 0;
+  for (int bit = 0; bit < 64; ++bit) {
+    const bool carry = (rest >> 63) != 0;
+    rest = (rest << 1) | (low >> 63);
+    low <<= 1;
+    quotient <<= 1;
+    if (carry || rest >= divisor) {
+      rest -= divisor;
+      quotient |= 1;
+    }
+  }
+  remainder = rest;
+  return quotient;
+#endif
+}
 
 constexpr std::int32_t bias = SoftExtended::exponentBias;
 constexpr std::uint16_t maxField = 0x7FFF;
@@ -52,11 +99,23 @@ struct Rounded {
 // Shifts (significand, extra) right by `shift` bits, keeping in the lowest
 // bit whether anything nonzero was shifted out.
 void shiftRightSticky(std::uint64_t& significand, std::uint64_t& extra, std::int32_t shift) {
-  Wide value = (Wide{significand} << 64) | extra;
-  const bool lost = shift >= 128 || (value & ((Wide{1} << shift) - 1)) != 0;
-  value = shift >= 128 ? 0 : value >> shift;
-  significand = static_cast<std::uint64_t>(value >> 64);
-  extra = static_cast<std::uint64_t>(value) | (lost ? 1 : 0);
+  if (shift <= 0) return;
+  bool lost;
+  if (shift >= 128) {
+    lost = (significand | extra) != 0;
+    significand = 0;
+    extra = 0;
+  } else if (shift >= 64) {
+    const std::int32_t within = shift - 64;
+    lost = extra != 0 || (within > 0 && (significand << (64 - within)) != 0);
+    extra = within > 0 ? significand >> within : significand;
+    significand = 0;
+  } else {
+    lost = (extra << (64 - shift)) != 0;
+    extra = (extra >> shift) | (significand << (64 - shift));
+    significand >>= shift;
+  }
+  if (lost) extra |= 1;
 }
 
 // The one routine that rounds. The exact value is (significand + extra / 2^64)
@@ -182,15 +241,13 @@ SoftExtended multiply(SoftExtended a, SoftExtended b, ArithmeticFlags& flags) {
   if (a.isZero() || b.isZero()) return zero(sign);
   const Unpacked x = unpack(a.bits());
   const Unpacked y = unpack(b.bits());
-  Wide product = Wide{x.significand} * y.significand;  // from 2^126 to below 2^128
+  Words product = multiplyWide(x.significand, y.significand);  // from 2^126 to below 2^128
   std::int32_t exponent = x.exponent + y.exponent - bias + 1;
-  if ((product >> 127) == 0) {
-    product <<= 1;
+  if ((product.high >> 63) == 0) {
+    product = {(product.high << 1) | (product.low >> 63), product.low << 1};
     --exponent;
   }
-  return pack(roundAndPack(sign, exponent, static_cast<std::uint64_t>(product >> 64),
-                           static_cast<std::uint64_t>(product), extendedFormat),
-              flags);
+  return pack(roundAndPack(sign, exponent, product.high, product.low, extendedFormat), flags);
 }
 
 SoftExtended divide(SoftExtended a, SoftExtended b, ArithmeticFlags& flags) {
@@ -213,9 +270,10 @@ SoftExtended divide(SoftExtended a, SoftExtended b, ArithmeticFlags& flags) {
   // A quotient of exactly 64 bits: the dividend goes up one place more when
   // its significand is the smaller.
   const bool smaller = x.significand < y.significand;
-  const Wide dividend = Wide{x.significand} << (smaller ? 64 : 63);
-  const auto quotient = static_cast<std::uint64_t>(dividend / y.significand);
-  const auto remainder = static_cast<std::uint64_t>(dividend % y.significand);
+  const Words dividend = smaller ? Words{x.significand, 0}
+                                 : Words{x.significand >> 1, x.significand << 63};
+  std::uint64_t remainder = 0;
+  const std::uint64_t quotient = divideWide(dividend, y.significand, remainder);
   // What lies below the quotient, as extra bits: nothing, less than half,
   // exactly half, or more.
   std::uint64_t extra = 0;
@@ -240,16 +298,15 @@ SoftExtended SoftExtended::timesTenPlus(unsigned digit, ArithmeticFlags& flags) 
   std::uint64_t addend = y.significand;
   std::uint64_t addendExtra = 0;
   if (x.exponent > y.exponent) shiftRightSticky(addend, addendExtra, x.exponent - y.exponent);
-  const Wide before = Wide{x.significand} << 64;
-  Wide sum = before + ((Wide{addend} << 64) | addendExtra);
+  std::uint64_t high = x.significand + addend;
+  std::uint64_t low = addendExtra;
   std::int32_t exponent = x.exponent;
-  if (sum < before) {  // carried out of the top
-    sum = (sum >> 1) | (sum & 1) | (Wide{1} << 127);
+  if (high < x.significand) {  // carried out of the top
+    low = (low >> 1) | (high << 63) | (low & 1);
+    high = (high >> 1) | integerBit;
     ++exponent;
   }
-  return pack(roundAndPack(false, exponent, static_cast<std::uint64_t>(sum >> 64),
-                           static_cast<std::uint64_t>(sum), extendedFormat),
-              flags);
+  return pack(roundAndPack(false, exponent, high, low, extendedFormat), flags);
 }
 
 std::uint64_t SoftExtended::roundedToUnsigned() const {
@@ -295,10 +352,10 @@ int SoftExtended::compare(SoftExtended a, SoftExtended b) {
   if (a.isNan() || b.isNan() || isInvalidOperand(a.bits()) || isInvalidOperand(b.bits())) return 2;
   if (a.isZero() && b.isZero()) return 0;
   if (a.signBit() != b.signBit()) return a.signBit() ? -1 : 1;
-  const Wide keyA = (Wide{static_cast<std::uint64_t>(a.biasedExponent())} << 64) | a.significand_;
-  const Wide keyB = (Wide{static_cast<std::uint64_t>(b.biasedExponent())} << 64) | b.significand_;
-  if (keyA == keyB) return 0;
-  const bool below = keyA < keyB;
+  const int exponentA = a.biasedExponent();
+  const int exponentB = b.biasedExponent();
+  if (exponentA == exponentB && a.significand_ == b.significand_) return 0;
+  const bool below = exponentA != exponentB ? exponentA < exponentB : a.significand_ < b.significand_;
   return (below != a.signBit()) ? -1 : 1;
 }
 

@@ -24,6 +24,8 @@ ReadNumber readReal(TextChannel& channel) {
     token[length++] = c.byte;
   }
 
+  // Parsed as characters of the process's encoding, as the token was typed.
+  length = platform::narrowToCharacters(token, length);
   const ParseResult parsed = parseReal(token, length);
   // An overflow leaves at once, with nothing recorded.
   if (parsed.flags != 0) return {parsed.value, parsed.flags};

@@ -36,7 +36,8 @@ void writeReport(const Failure& failure, const void* address) {
   // UTF-8 takes at most three bytes for each UTF-16 unit.
   std::uint8_t bytes[reportCapacity * 3];
   std::size_t consumed = 0;
-  const std::size_t count = platform::encodeText({text, length}, consumed, bytes, sizeof bytes);
+  const std::size_t count = platform::encodeText({text, length}, consumed, bytes, sizeof bytes,
+                                                 platform::TextUse::report);
   writeToStandardError(bytes, static_cast<std::uint32_t>(count));
   writeToStandardError(crLf, 2);
   reportWritten = true;

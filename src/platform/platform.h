@@ -44,11 +44,19 @@ struct StreamOperations {
 // The system's own standard streams.
 const StreamOperations& standardStreams();
 
-// Text. Encodes as many whole characters of `text` as fit into `out` in the
-// process's byte encoding and returns the bytes written; `consumed` receives
-// the characters taken. A character the encoding cannot hold becomes '?'.
+// Text. What is written through the channels is in the process's byte
+// encoding; the last-resort report may have one of its own (the console's).
+enum class TextUse : std::uint8_t { channel, report };
+// Encodes as many whole characters of `text` as fit into `out` and returns
+// the bytes written; `consumed` receives the characters taken. A character
+// the encoding cannot hold becomes its best substitute or default character.
 std::size_t encodeText(std::u16string_view text, std::size_t& consumed, std::uint8_t* out,
-                       std::size_t capacity);
+                       std::size_t capacity, TextUse use = TextUse::channel);
+// Rewrites a token's bytes, read in the process's byte encoding, as one byte
+// per character: an ASCII character as itself, any other as a byte of 128 or
+// above (which no number holds); returns the number of characters. A byte that begins a
+// multi-byte character takes the bytes of that character with it.
+std::uint32_t narrowToCharacters(std::uint8_t* bytes, std::uint32_t count);
 // The text of a file name's bytes, as many characters as fit into `out`; a
 // byte that starts no character becomes '?'.
 std::size_t decodeText(std::string_view bytes, char16_t* out, std::size_t capacity);

@@ -4,6 +4,7 @@
 #include <regex>
 #include <string>
 
+#include "expected.h"
 #include "run_program.h"
 
 namespace max3::testing {
@@ -86,9 +87,9 @@ TEST(Dialogue, ArgumentsAreIgnored) {
   EXPECT_EQ(outcome.exitStatus, 0);
 }
 
-const std::regex invalidInputReport(
-    "Exception EInOutError in module max3 at [0-9A-F]{8}\\.\r\n"
-    "Invalid numeric input\\.\r\n\r\n");
+const std::regex invalidInputReport("Exception EInOutError in module " + programModule +
+                                    " at [0-9A-F]{8}\\.\r\n"
+                                    "Invalid numeric input\\.\r\n\r\n");
 
 class PendingCodeBehindAnOverflow : public ::testing::TestWithParam<const char*> {};
 

@@ -1,7 +1,9 @@
 // A test program that runs max3's start-up, handlers and exit path around a
 // real fault, chosen by its argument. The shipped program has no such switch.
 #include <signal.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <string_view>
@@ -36,7 +38,7 @@ void program() {
   max3::writeText(max3::outputChannel(), u"before the fault\r\n");
   const std::string_view chosen = mode;
   if (chosen == "divide") {
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
     // The processor's own division, which no sanitizer stands in front of.
     int dividend = 7;
     int high = 0;
@@ -54,7 +56,7 @@ void program() {
     recurseThrough = recurse;
     recurse(0);
   } else if (chosen == "illegal") {
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__i386__)
     __asm__ volatile("ud2");
 #elif defined(__aarch64__)
     __asm__ volatile("udf #0");
@@ -62,7 +64,9 @@ void program() {
     __builtin_trap();
 #endif
   } else if (chosen == "killed") {
+#if !defined(_WIN32)
     kill(getpid(), SIGSEGV);  // sent, not caused: no fault to report
+#endif
   } else if (chosen == "memory") {
     throw std::bad_alloc();  // what a failed allocation raises
   } else if (chosen == "foreign") {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "expected.h"
 #include "run_program.h"
 
 namespace max3::testing {
@@ -16,19 +17,19 @@ namespace {
 struct FaultCase {
   const char* mode;
   const char* className;
-  const char* message;  // a pattern
+  std::string message;  // a pattern
 };
 
 const FaultCase faultCases[] = {
     {"divide", "EDivByZero", "Division by zero\\."},
     {"read", "EAccessViolation",
-     "Access violation at address [0-9A-F]{8,16} in module 'fault_program'\\. "
-     "Read of address 00000010\\."},
+     "Access violation at address [0-9A-F]{8,16} in module '" + faultModule +
+         "'\\. Read of address 00000010\\."},
     {"write", "EAccessViolation",
-     "Access violation at address [0-9A-F]{8,16} in module 'fault_program'\\. "
-     "Write of address 00000018\\."},
+     "Access violation at address [0-9A-F]{8,16} in module '" + faultModule +
+         "'\\. Write of address 00000018\\."},
     {"jump", "EAccessViolation",
-     "Access violation at address 0{8,16}\\. Read of address 00000000\\."},
+     "Access violation at address 0{8,16}\\. " + fetchAccessWord + " of address 00000000\\."},
     {"stack", "EStackOverflow", "Stack overflow\\."},
     {"illegal", "EExternalException", "External exception C000001D\\."},
     {"terminate", "EOverflow", "Floating point overflow\\."},
@@ -53,7 +54,7 @@ TEST_P(PlatformFault, IsReportedAfterTheOutputWithStatus1) {
   EXPECT_EQ(outcome.exitStatus, 1);
   EXPECT_EQ(outcome.output, "before the fault\r\n");
   const std::regex report(std::string("Exception ") + c.className +
-                          " in module fault_program at [0-9A-F]{8}\\.\r\n" + c.message +
+                          " in module " + faultModule + " at [0-9A-F]{8}\\.\r\n" + c.message +
                           "\r\n\r\n");
   EXPECT_TRUE(std::regex_match(outcome.error, report)) << outcome.error;
 }
@@ -64,6 +65,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, PlatformFault, ::testing::ValuesIn(faultCases),
 // A fault signal that another process sends is no fault of the program's:
 // it takes the signal's own default action, with no report.
 TEST(SentSignal, TakesItsDefaultActionWithoutAReport) {
+#if MAX3_WINDOWS_PROGRAM
+  GTEST_SKIP() << "no process sends signals on Windows";
+#endif
   const Outcome outcome = run({.program = MAX3_FAULT_PROGRAM, .arguments = {"killed"}});
   EXPECT_EQ(outcome.signal, SIGSEGV);
   // An emulator may say on its own that the signal ended the program.

@@ -57,13 +57,16 @@ void writeAll(int fd, const std::string& bytes, bool slowly) {
   }
 }
 
-// The program's command line; a program for another processor starts under
-// its emulator.
+// The program's command line; a program for another processor or system
+// starts under its emulator (qemu-user with its library root, or Wine).
 std::vector<char*> argumentVector(const std::string& program) {
   std::vector<char*> argv;
 #if defined(MAX3_EMULATOR)
-  argv = {const_cast<char*>(MAX3_EMULATOR), const_cast<char*>("-L"),
-          const_cast<char*>(MAX3_EMULATOR_ROOT)};
+  argv.push_back(const_cast<char*>(MAX3_EMULATOR));
+#if defined(MAX3_EMULATOR_ROOT)
+  argv.push_back(const_cast<char*>("-L"));
+  argv.push_back(const_cast<char*>(MAX3_EMULATOR_ROOT));
+#endif
 #endif
   argv.push_back(const_cast<char*>(program.c_str()));
   return argv;
@@ -185,11 +188,36 @@ Outcome run(const Run& request) {
   return statusOf(status, outcome);
 }
 
+std::string shownText(const std::string& bytes) {
+  std::string shown;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] != '\x1B') {
+      shown += bytes[at];
+      continue;
+    }
+    if (at + 1 < bytes.size() && bytes[at + 1] == '[') {
+      std::size_t end = at + 2;
+      while (end < bytes.size() && !(bytes[end] >= '@' && bytes[end] <= '~'))
+        ++end;
+      if (end < bytes.size() && bytes[end] == 'C') {
+        const std::string count = bytes.substr(at + 2, end - at - 2);
+        shown.append(count.empty() ? 1 : std::stoul(count), ' ');
+      }
+      at = end;
+    } else {
+      ++at;  // a two-byte sequence
+    }
+  }
+  return shown;
+}
+
 Terminal::Terminal(const std::string& program) {
   termios settings{};
   cfmakeraw(&settings);
   settings.c_lflag |= ICANON;  // lines arrive whole, as typed at a terminal
+#if !MAX3_WINDOWS_PROGRAM
   settings.c_iflag |= ICRNL;
+#endif  // Wine's console takes the terminal's bytes as keys: Enter is CR
   settings.c_cc[VMIN] = 1;
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, &settings, nullptr) != 0) {
@@ -245,8 +273,16 @@ void Terminal::type(const std::string& keys) {
 
 int Terminal::finish(std::string& rest) {
   rest = readUntil(std::string(1, '\0') + "never");
+  // A program that has not ended by now is stopped: the test fails, not hangs.
   int status = 0;
-  waitpid(child_, &status, 0);
+  for (int waited = 0; waitpid(child_, &status, WNOHANG) == 0; waited += 10) {
+    if (waited >= timeoutMs) {
+      kill(child_, SIGKILL);
+      waitpid(child_, &status, 0);
+      break;
+    }
+    usleep(10000);
+  }
   child_ = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -35,6 +35,10 @@ struct Outcome {
 
 Outcome run(const Run& run);
 
+// The text a terminal shows for `bytes`: control sequences removed, a
+// cursor step forward (ESC [ n C) as n blanks, CR and LF as they are.
+std::string shownText(const std::string& bytes);
+
 // A program on a pseudo-terminal with standard error on the same terminal,
 // echo off and no output processing, so that its bytes come out as written.
 class Terminal {

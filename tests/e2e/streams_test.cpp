@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "expected.h"
 #include "run_program.h"
 
 namespace max3::testing {
@@ -15,13 +16,14 @@ namespace {
 const std::string prompt = "Zadej 3 cisla: ";
 
 std::regex reportOf(const std::string& className, const std::string& message) {
-  return std::regex("Exception " + className + " in module max3 at [0-9A-F]{8}\\.\r\n" + message +
+  return std::regex("Exception " + className + " in module " + programModule +
+                    " at [0-9A-F]{8}\\.\r\n" + message +
                     "\r\n\r\n");
 }
 
 TEST(Streams, OutputClosed) {
   const Outcome outcome = run({.input = "1 2 3\n", .outputTo = OutputTo::closed});
-  EXPECT_TRUE(std::regex_match(outcome.error, reportOf("EInOutError", "I/O error 105\\.")))
+  EXPECT_TRUE(std::regex_match(outcome.error, reportOf("EInOutError", closedOutputMessage + "\\.")))
       << outcome.error;
   EXPECT_EQ(outcome.exitStatus, 1);
 }
@@ -30,7 +32,7 @@ TEST(Streams, OutputOnAFullDevice) {
   // A character device: the prompt's delivery fails at once, and so does the
   // failure line's, whose check escapes to the report.
   const Outcome outcome = run({.input = "1 2 3\n", .outputTo = OutputTo::fullDevice});
-  EXPECT_TRUE(std::regex_match(outcome.error, reportOf("EInOutError", "I/O error 28\\.")))
+  EXPECT_TRUE(std::regex_match(outcome.error, reportOf("EInOutError", fullDeviceMessage + "\\.")))
       << outcome.error;
   EXPECT_EQ(outcome.exitStatus, 1);
 }
@@ -47,9 +49,13 @@ TEST(Report, NamesANonAsciiProgramAndAnOffsetInsideIt) {
   const Outcome outcome = run({.program = copy, .input = "abc 1e400 5\n"});
   static_cast<void>(std::system(("rm -rf " + std::string(directory)).c_str()));
   std::smatch match;
-  const std::regex report(
-      "Exception EInOutError in module m\xC3\xA4x3 at ([0-9A-F]{8})\\.\r\nInvalid numeric "
-      "input\\.\r\n\r\n");
+#if MAX3_WINDOWS_PROGRAM
+  const std::string shownName = "m\x84x3";  // the report is in the OEM code page, 437 here
+#else
+  const std::string shownName = "m\xC3\xA4x3";
+#endif
+  const std::regex report("Exception EInOutError in module " + shownName +
+                          " at ([0-9A-F]{8})\\.\r\nInvalid numeric input\\.\r\n\r\n");
   ASSERT_TRUE(std::regex_match(outcome.error, match, report)) << outcome.error;
   const unsigned long offset = std::stoul(match[1].str(), nullptr, 16);
   EXPECT_GT(offset, 0u);
@@ -59,13 +65,13 @@ TEST(Report, NamesANonAsciiProgramAndAnOffsetInsideIt) {
 
 TEST(Streams, InputClosed) {
   const Outcome outcome = run({.inputFrom = InputFrom::closed});
-  EXPECT_EQ(outcome.output, prompt + "EInOutError: I/O error 104\r\n");
+  EXPECT_EQ(outcome.output, prompt + "EInOutError: " + closedInputMessage + "\r\n");
   EXPECT_EQ(outcome.exitStatus, 0);
 }
 
 TEST(Streams, InputIsADirectory) {
   const Outcome outcome = run({.inputFrom = InputFrom::directory});
-  EXPECT_EQ(outcome.output, prompt + "EInOutError: I/O error 21\r\n");  // EISDIR
+  EXPECT_EQ(outcome.output, prompt + "EInOutError: " + directoryInputMessage + "\r\n");
   EXPECT_EQ(outcome.exitStatus, 0);
 }
 
@@ -137,6 +143,7 @@ TEST(Streams, A64MebibyteFirstLineIsSkippedInConstantMemory) {
   EXPECT_EQ(outcome.exitStatus, 0);
 }
 
+#if !MAX3_WINDOWS_PROGRAM
 TEST(Terminal, PromptBeforeInputAndEachLineAsItIsWritten) {
   Terminal terminal;
   EXPECT_EQ(terminal.readUntil(prompt), prompt);
@@ -160,6 +167,37 @@ TEST(Terminal, TheDialoguesOutputPrecedesTheReport) {
                                reportOf("EInOutError", "Invalid numeric input\\.")))
       << rest;
 }
+#else
+// Wine's console draws the screen on the terminal with escape sequences of its
+// own, echoes what is typed, and takes Enter as CR: what is compared is the
+// text shown, and when.
+TEST(Terminal, PromptBeforeInputAndEachLineAsItIsWritten) {
+  Terminal terminal;
+  EXPECT_EQ(shownText(terminal.readUntil("cisla:")), "Zadej 3 cisla:");
+  terminal.type("3 7.5 -2\r");
+  const std::string shown = shownText(terminal.readUntil("7.500"));
+  EXPECT_NE(shown.find("3 7.5 -2"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("vetsi je:    7.500"), std::string::npos) << shown;
+  terminal.type("\r");
+  std::string rest;
+  EXPECT_EQ(terminal.finish(rest), 0);
+}
+
+TEST(Terminal, TheDialoguesOutputPrecedesTheReport) {
+  Terminal terminal;
+  EXPECT_EQ(shownText(terminal.readUntil("cisla:")), "Zadej 3 cisla:");
+  terminal.type("abc 1e400 5\r");
+  std::string rest;
+  EXPECT_EQ(terminal.finish(rest), 1);
+  const std::string shown = shownText(rest);
+  const std::size_t line = shown.find("EOverflow: Floating point overflow");
+  const std::size_t report = shown.find("Exception EInOutError in module max3.exe at ");
+  ASSERT_NE(line, std::string::npos) << shown;
+  ASSERT_NE(report, std::string::npos) << shown;
+  EXPECT_LT(line, report);
+  EXPECT_NE(shown.find("Invalid numeric input."), std::string::npos) << shown;
+}
+#endif
 
 }  // namespace
 }  // namespace max3::testing

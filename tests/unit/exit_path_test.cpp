@@ -1,10 +1,10 @@
 #include "failure/report.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "support/module.h"
 #include "support/text.h"
 
 #include "failure/text_builder.h"
@@ -34,7 +34,7 @@ class ReportMessageEnd : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(ReportMessageEnd, APeriodIsAddedWhereTheMessageLacksOne) {
   const std::string text = report({"EInOutError", GetParam().message}, nullptr);
-  EXPECT_EQ(text, std::string("Exception EInOutError in module unit_tests at 00000000.\r\n") +
+  EXPECT_EQ(text, "Exception EInOutError in module " + testing::unitTestModule + " at 00000000.\r\n" +
                       GetParam().secondLine + "\r\n");
 }
 
@@ -45,20 +45,19 @@ INSTANTIATE_TEST_SUITE_P(Messages, ReportMessageEnd,
 
 TEST(Report, ShowsTheOffsetInsideTheModule) {
   const void* address = reinterpret_cast<const void*>(&formatFailureReport);
-  Dl_info info;
-  ASSERT_NE(dladdr(address, &info), 0);
+  const std::uintptr_t base = testing::loadAddressOf(address);
+  ASSERT_NE(base, 0u);
   char offset[32];
   std::snprintf(offset, sizeof offset, "%08llX",
-                static_cast<unsigned long long>(static_cast<const char*>(address) -
-                                                static_cast<const char*>(info.dli_fbase)));
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(address) - base));
   EXPECT_EQ(report({"EOverflow", u"Floating point overflow"}, address),
-            std::string("Exception EOverflow in module unit_tests at ") + offset +
+            "Exception EOverflow in module " + testing::unitTestModule + " at " + offset +
                 ".\r\nFloating point overflow.\r\n");
 }
 
 TEST(Report, AnAddressInNoModuleIsShownRelativeToTheProgram) {
   EXPECT_EQ(report({"TObject", u""}, reinterpret_cast<const void*>(0x5000)),
-            "Exception TObject in module unit_tests at 00004000.\r\n\r\n");
+            "Exception TObject in module " + testing::unitTestModule + " at 00004000.\r\n\r\n");
 }
 
 TEST(Report, HexadecimalDigitsAreAtMostSixteen) {

@@ -9,6 +9,7 @@
 #include "channel/floating_point.h"
 #include "channel/text_channel.h"
 #include "support/failures.h"
+#include "support/module.h"
 #include "support/text.h"
 
 namespace max3 {
@@ -249,7 +250,8 @@ TEST_F(FailureModel, AccessViolationTextWithAndWithoutItsModule) {
                 static_cast<unsigned long long>(inProgram));
   const Failure failure = makeFaultFailure(record);
   EXPECT_EQ(messageText(failure), std::string("Access violation at address ") + expectedAddress +
-                                      " in module 'unit_tests'. Read of address 00000000");
+                                      " in module '" + testing::unitTestModule +
+                                      "'. Read of address 00000000");
   EXPECT_STREQ(classNameOf(failure.type), "EAccessViolation");
   EXPECT_EQ(messageText(Failure{C::EAccessViolation, FailureKind::accessViolation}),
             "Access violation");  // made by raiseRunError, not from a fault

@@ -1,7 +1,9 @@
 #include "channel/parse_real.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/mman.h>
+#endif
 
 #include <bit>
 #include <cstring>
@@ -156,17 +158,24 @@ TEST(Parse, HugeExponentsSaturate) {
 // Positions and digit counts are 32-bit: a longer text is refused where
 // they end, without a byte of it read (the mapping is never touched).
 TEST(Parse, ATextLongerThan2To31BytesIsNoNumber) {
+#if defined(_WIN32)
+  // No 32-bit process has room for such a text; the bytes are never read.
+  const std::uint8_t text[16] = {};
+#else
   const std::size_t length = std::size_t{1} << 32;
   void* mapped =
       mmap(nullptr, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   ASSERT_NE(mapped, MAP_FAILED);
   const auto* text = static_cast<const std::uint8_t*>(mapped);
+#endif
   for (const std::uint32_t size : {maxTextLength + 1, 0xFFFFFFFFu}) {
     const ParseResult refused = parseReal(text, size);
     EXPECT_EQ(refused.errorPosition, std::int64_t{1} << 31);
     EXPECT_TRUE(refused.value.isZero());
   }
+#if !defined(_WIN32)
   munmap(mapped, length);
+#endif
 }
 
 class ReadingFromTheChannel : public ::testing::Test {

@@ -186,6 +186,13 @@ TEST(OutputChannel, ForceFlushReturnsAndRecordsTheCode) {
   EXPECT_EQ(pendingIoError, 32);
 }
 
+TEST(OutputChannel, TheSystemsFixedTextsAreAsciiByteForByte) {
+  FakePlatform fake;
+  writeText(outputChannel(), u"Zadej 3 cisla: vetsi je: EInOutError: Invalid numeric input");
+  closeChannels();
+  EXPECT_EQ(fake.delivered, "Zadej 3 cisla: vetsi je: EInOutError: Invalid numeric input");
+}
+
 TEST(OutputChannel, SpacesAndPadding) {
   FakePlatform fake;
   writeSpaces(outputChannel(), 0);
@@ -214,12 +221,16 @@ TEST(OutputChannel, SpacesStopAtAPendingCodeBetweenBlocks) {
   EXPECT_EQ(outputChannel().position, 64u);
 }
 
+// The process's encoding is UTF-8 on POSIX systems and the ANSI code page on
+// Windows, whose conversions the Windows layer's own tests try.
+#if !defined(_WIN32)
 TEST(OutputChannel, TextIsEncodedAsUtf8) {
   FakePlatform fake;
   writeText(outputChannel(), u"\u010D\u00E1 \xD83D\xDE00 \xD800!");
   closeChannels();
   EXPECT_EQ(fake.delivered, "\xC4\x8D\xC3\xA1 \xF0\x9F\x98\x80 ?!");
 }
+#endif
 
 }  // namespace
 }  // namespace max3

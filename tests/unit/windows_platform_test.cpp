@@ -1,0 +1,82 @@
+// The Windows layer's conversions in the code pages a user may have.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/windows/code_pages.h"
+
+namespace max3::platform::windows {
+namespace {
+
+std::string encoded(unsigned codePage, std::u16string_view text) {
+  std::uint8_t bytes[64];
+  std::size_t consumed = 0;
+  const std::size_t length = encodeInCodePage(codePage, text, consumed, bytes, sizeof bytes);
+  EXPECT_EQ(consumed, text.size());
+  return std::string(reinterpret_cast<const char*>(bytes), length);
+}
+
+struct EncodingCase {
+  unsigned codePage;
+  std::u16string_view text;
+  std::string bytes;
+};
+
+class Encoding : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(Encoding, TextBecomesTheCodePagesBytes) {
+  EXPECT_EQ(encoded(GetParam().codePage, GetParam().text), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, Encoding,
+    ::testing::Values(EncodingCase{1250, u"Zadej 3 cisla: ", "Zadej 3 cisla: "},
+                      EncodingCase{1250, u"\u010D\u0161", "\xE8\x9A"},  // č š
+                      EncodingCase{1252, u"vetsi je: \u00E9", "vetsi je: \xE9"},
+                      EncodingCase{932, u"\uFF21", "\x82\x60"},  // full-width A
+                      EncodingCase{65001, u"\u00E9\u010D", "\xC3\xA9\xC4\x8D"},
+                      EncodingCase{65001, u"\U0001F600", "\xF0\x9F\x98\x80"}));
+
+TEST(Encoding, ACharacterTheCodePageLacksBecomesOneSubstitute) {
+  const std::string bytes = encoded(1252, u"\u010D");
+  ASSERT_EQ(bytes.size(), 1u);
+  EXPECT_TRUE(bytes == "c" || bytes == "?") << bytes;
+}
+
+TEST(Encoding, ALongTextGoesInPiecesThatFit) {
+  const std::u16string text(300, u'\u010D');  // two bytes each in UTF-8
+  std::uint8_t bytes[128];
+  std::size_t consumed = 0;
+  const std::size_t length = encodeInCodePage(65001, text, consumed, bytes, sizeof bytes);
+  EXPECT_GT(consumed, 0u);
+  EXPECT_LT(consumed, text.size());
+  EXPECT_EQ(length, 2 * consumed);
+  EXPECT_LE(length, sizeof bytes);
+}
+
+struct NarrowCase {
+  unsigned codePage;
+  std::string bytes;
+  std::string characters;  // ASCII as itself, anything else as 0xFF
+};
+
+class Narrowing : public ::testing::TestWithParam<NarrowCase> {};
+
+TEST_P(Narrowing, ATokenIsReadAsItsCharacters) {
+  std::string bytes = GetParam().bytes;
+  const std::uint32_t count = narrowInCodePage(GetParam().codePage,
+                                               reinterpret_cast<std::uint8_t*>(bytes.data()),
+                                               static_cast<std::uint32_t>(bytes.size()));
+  EXPECT_EQ(bytes.substr(0, count), GetParam().characters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, Narrowing,
+    ::testing::Values(NarrowCase{1252, "12.5e3", "12.5e3"}, NarrowCase{1252, "1\xE9", "1\xFF"},
+                      NarrowCase{1250, "\xE8" "5", "\xFF" "5"},
+                      // A lead byte of code page 932 takes the byte after it.
+                      NarrowCase{932, "1\x82\x60" "5", "1\xFF" "5"},
+                      NarrowCase{65001, "\xC3\xA9" "5", "\xFF" "5"}));
+
+}  // namespace
+}  // namespace max3::platform::windows
