@@ -1,7 +1,9 @@
 // Cost per number of reading a token, storing it as a double and writing it
-// in the 8:3 field, beside strtod / strtold followed by snprintf("%8.3f").
+// in the 8:3 field, beside the fastest standard conversions (std::from_chars
+// with std::to_chars) and strtod / strtold followed by snprintf("%8.3f").
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -124,6 +126,29 @@ void ReadAndSkipALongLine(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(channelInput.size()));
 }
 BENCHMARK(ReadAndSkipALongLine)->RangeMultiplier(16)->Range(1 << 10, 1 << 26);
+
+// std::from_chars to a double, std::to_chars in fixed form with 3 decimals,
+// right-aligned in 8 characters.
+void FromCharsToChars(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const char* token : tokens) {
+      const char* end = token + std::strlen(token);
+      double value = 0;
+      std::from_chars(token, end, value);
+      char digits[400];
+      const std::to_chars_result written =
+          std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 3);
+      const auto length = static_cast<std::size_t>(written.ptr - digits);
+      char field[408];
+      const std::size_t blanks = length < 8 ? 8 - length : 0;
+      std::memset(field, ' ', blanks);
+      std::memcpy(field + blanks, digits, length);
+      benchmark::DoNotOptimize(field);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * tokenCount);
+}
+BENCHMARK(FromCharsToChars);
 
 void StrtodSnprintf(benchmark::State& state) {
   char text[64];

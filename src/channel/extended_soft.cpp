@@ -270,8 +270,8 @@ SoftExtended divide(SoftExtended a, SoftExtended b, ArithmeticFlags& flags) {
   // A quotient of exactly 64 bits: the dividend goes up one place more when
   // its significand is the smaller.
   const bool smaller = x.significand < y.significand;
-  const Words dividend = smaller ? Words{x.significand, 0}
-                                 : Words{x.significand >> 1, x.significand << 63};
+  const Words dividend =
+      smaller ? Words{x.significand, 0} : Words{x.significand >> 1, x.significand << 63};
   std::uint64_t remainder = 0;
   const std::uint64_t quotient = divideWide(dividend, y.significand, remainder);
   // What lies below the quotient, as extra bits: nothing, less than half,
@@ -355,7 +355,8 @@ int SoftExtended::compare(SoftExtended a, SoftExtended b) {
   const int exponentA = a.biasedExponent();
   const int exponentB = b.biasedExponent();
   if (exponentA == exponentB && a.significand_ == b.significand_) return 0;
-  const bool below = exponentA != exponentB ? exponentA < exponentB : a.significand_ < b.significand_;
+  const bool below =
+      exponentA != exponentB ? exponentA < exponentB : a.significand_ < b.significand_;
   return (below != a.signBit()) ? -1 : 1;
 }
 

@@ -53,9 +53,8 @@ TEST_P(PlatformFault, IsReportedAfterTheOutputWithStatus1) {
   EXPECT_EQ(outcome.signal, 0);
   EXPECT_EQ(outcome.exitStatus, 1);
   EXPECT_EQ(outcome.output, "before the fault\r\n");
-  const std::regex report(std::string("Exception ") + c.className +
-                          " in module " + faultModule + " at [0-9A-F]{8}\\.\r\n" + c.message +
-                          "\r\n\r\n");
+  const std::regex report(std::string("Exception ") + c.className + " in module " + faultModule +
+                          " at [0-9A-F]{8}\\.\r\n" + c.message + "\r\n\r\n");
   EXPECT_TRUE(std::regex_match(outcome.error, report)) << outcome.error;
 }
 

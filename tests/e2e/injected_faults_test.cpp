@@ -23,9 +23,8 @@ const std::string sampleOutput = prompt + "vetsi je:    7.500\r\n";
 constexpr const char* strace = "/usr/bin/strace";
 
 std::regex reportOf(const std::string& message) {
-  return std::regex("Exception EInOutError in module " + programModule +
-                    " at [0-9A-F]{8}\\.\r\n" + message +
-                    "\r\n\r\n");
+  return std::regex("Exception EInOutError in module " + programModule + " at [0-9A-F]{8}\\.\r\n" +
+                    message + "\r\n\r\n");
 }
 
 // Whether strace can trace here: it needs ptrace, which a sandbox may deny.
@@ -92,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Syscalls, InjectedFault, ::testing::ValuesIn(injections
 TEST(LostOutput, APipeWhoseReaderHasGoneIsReported) {
   const Outcome outcome = run({.input = sampleInput, .outputTo = OutputTo::pipeWithoutReader});
   EXPECT_EQ(outcome.signal, 0);
-  EXPECT_TRUE(std::regex_match(outcome.error, reportOf(brokenPipeMessage + "\\."))) << outcome.error;
+  EXPECT_TRUE(std::regex_match(outcome.error, reportOf(brokenPipeMessage + "\\.")))
+      << outcome.error;
   EXPECT_EQ(outcome.exitStatus, 1);
 }
 

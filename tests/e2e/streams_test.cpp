@@ -17,8 +17,7 @@ const std::string prompt = "Zadej 3 cisla: ";
 
 std::regex reportOf(const std::string& className, const std::string& message) {
   return std::regex("Exception " + className + " in module " + programModule +
-                    " at [0-9A-F]{8}\\.\r\n" + message +
-                    "\r\n\r\n");
+                    " at [0-9A-F]{8}\\.\r\n" + message + "\r\n\r\n");
 }
 
 TEST(Streams, OutputClosed) {

@@ -34,8 +34,8 @@ class ReportMessageEnd : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(ReportMessageEnd, APeriodIsAddedWhereTheMessageLacksOne) {
   const std::string text = report({"EInOutError", GetParam().message}, nullptr);
-  EXPECT_EQ(text, "Exception EInOutError in module " + testing::unitTestModule + " at 00000000.\r\n" +
-                      GetParam().secondLine + "\r\n");
+  EXPECT_EQ(text, "Exception EInOutError in module " + testing::unitTestModule +
+                      " at 00000000.\r\n" + GetParam().secondLine + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, ReportMessageEnd,

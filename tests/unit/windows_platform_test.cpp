@@ -64,19 +64,31 @@ class Narrowing : public ::testing::TestWithParam<NarrowCase> {};
 
 TEST_P(Narrowing, ATokenIsReadAsItsCharacters) {
   std::string bytes = GetParam().bytes;
-  const std::uint32_t count = narrowInCodePage(GetParam().codePage,
-                                               reinterpret_cast<std::uint8_t*>(bytes.data()),
-                                               static_cast<std::uint32_t>(bytes.size()));
+  const std::uint32_t count =
+      narrowInCodePage(GetParam().codePage, reinterpret_cast<std::uint8_t*>(bytes.data()),
+                       static_cast<std::uint32_t>(bytes.size()));
   EXPECT_EQ(bytes.substr(0, count), GetParam().characters);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CodePages, Narrowing,
-    ::testing::Values(NarrowCase{1252, "12.5e3", "12.5e3"}, NarrowCase{1252, "1\xE9", "1\xFF"},
-                      NarrowCase{1250, "\xE8" "5", "\xFF" "5"},
-                      // A lead byte of code page 932 takes the byte after it.
-                      NarrowCase{932, "1\x82\x60" "5", "1\xFF" "5"},
-                      NarrowCase{65001, "\xC3\xA9" "5", "\xFF" "5"}));
+INSTANTIATE_TEST_SUITE_P(CodePages, Narrowing,
+                         ::testing::Values(NarrowCase{1252, "12.5e3", "12.5e3"},
+                                           NarrowCase{1252, "1\xE9", "1\xFF"},
+                                           NarrowCase{1250,
+                                                      "\xE8"
+                                                      "5",
+                                                      "\xFF"
+                                                      "5"},
+                                           // A lead byte of code page 932 takes the byte after it.
+                                           NarrowCase{932,
+                                                      "1\x82\x60"
+                                                      "5",
+                                                      "1\xFF"
+                                                      "5"},
+                                           NarrowCase{65001,
+                                                      "\xC3\xA9"
+                                                      "5",
+                                                      "\xFF"
+                                                      "5"}));
 
 }  // namespace
 }  // namespace max3::platform::windows

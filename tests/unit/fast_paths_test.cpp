@@ -1,0 +1,144 @@
+// The program's reading and writing against the step-by-step reference in
+// the same arithmetic, bit for bit and byte for byte, over every class of
+// input that takes a path of its own: integers that fit 64 bits and those
+// that do not, fractions, exponent forms, both rounding stages near their
+// half-way points, denormals, overflow at the store, infinities. The count
+// of random values per class comes from MAX3_DIFFERENTIAL_COUNT.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "channel/format_fixed.h"
+#include "channel/parse_real.h"
+#include "support/reference_numbers.h"
+
+namespace max3 {
+namespace {
+
+std::size_t randomCount() {
+  const char* count = std::getenv("MAX3_DIFFERENTIAL_COUNT");
+  return count != nullptr ? std::strtoull(count, nullptr, 10) : 20'000;
+}
+
+std::string imageOf(Extended value) {
+  const ExtendedBits bits = value.bits();
+  char text[24];
+  std::snprintf(text, sizeof text, "%04X:%016llX", bits.signExponent,
+                static_cast<unsigned long long>(bits.significand));
+  return text;
+}
+
+// What the reader gives for a token: flags, then value and error position,
+// then the stored double and its flags.
+std::string readingOf(Extended value, std::int64_t errorPosition, ArithmeticFlags flags) {
+  if (flags != 0) return "flags " + std::to_string(flags);
+  std::string outcome = imageOf(value) + " at " + std::to_string(errorPosition);
+  if (errorPosition != 0) return outcome;
+  ArithmeticFlags storeFlags = 0;
+  const double stored = value.toDouble(storeFlags);
+  if (storeFlags != 0) return outcome + " store flags " + std::to_string(storeFlags);
+  return outcome + " stored " + std::to_string(std::bit_cast<std::uint64_t>(stored));
+}
+
+void expectSameReading(const std::string& token) {
+  const ParseResult fast = parseReal(reinterpret_cast<const std::uint8_t*>(token.data()),
+                                     static_cast<std::uint32_t>(token.size()));
+  const auto steps = reference::parse<Extended>(token);
+  ASSERT_EQ(readingOf(fast.value, fast.errorPosition, fast.flags),
+            readingOf(steps.value, steps.errorPosition, steps.flags))
+      << token;
+}
+
+class Tokens {
+ public:
+  explicit Tokens(std::uint64_t seed) : random_(seed) {}
+
+  std::string digits(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+      text += static_cast<char>('0' + random_() % 10);
+    return text;
+  }
+  std::string sign() { return std::string(random_() % 3 == 0 ? "-" : ""); }
+  std::size_t below(std::size_t n) { return static_cast<std::size_t>(random_() % n); }
+
+  std::string integerThatFits() { return sign() + digits(1 + below(19)); }
+  std::string longInteger() { return sign() + digits(20 + below(40)); }
+  std::string fraction() {
+    return sign() + digits(below(8)) + "." + digits(1 + below(std::size_t{24}));
+  }
+  std::string exponentForm() {
+    const int exponent = static_cast<int>(below(700)) - 350;
+    return sign() + digits(1 + below(18)) + (below(2) == 0 ? "." + digits(below(6)) : "") + "e" +
+           std::to_string(exponent);
+  }
+  std::string nearTheEnds() {
+    static const char* const exponents[] = {"e308",  "e307",  "e-308",  "e-320", "e-324",
+                                            "e4932", "e4933", "e-4950", "e5119", "e-5119"};
+    return sign() + digits(1 + below(3)) + "." + digits(below(17)) + exponents[below(10)];
+  }
+  std::string notANumber() {
+    std::string text = fraction();
+    text.insert(below(text.size() + 1), 1, "x.e+-,"[below(6)]);
+    return text;
+  }
+
+ private:
+  std::mt19937_64 random_;
+};
+
+TEST(FastPaths, ReadingGivesTheReferencesBits) {
+  Tokens tokens(15);
+  for (const char* fixed : {"0", "-0", "18446744073709551615", "18446744073709551616",
+                            "1844674407370955161", "9999999999999999999", "0.1", "1e5120",
+                            "1e-5120", "4.9406564584124654e-324", "1.7976931348623159e308"})
+    expectSameReading(fixed);
+  for (std::size_t i = 0; i < randomCount(); ++i) {
+    expectSameReading(tokens.integerThatFits());
+    expectSameReading(tokens.longInteger());
+    expectSameReading(tokens.fraction());
+    expectSameReading(tokens.exponentForm());
+    expectSameReading(tokens.nearTheEnds());
+    expectSameReading(tokens.notANumber());
+  }
+}
+
+void expectSameField(Extended value, std::int32_t width, std::int32_t decimals) {
+  ASSERT_EQ(std::string(formatFixed(value, width, decimals).view()),
+            reference::format(value, width, decimals))
+      << imageOf(value) << " " << width << ":" << decimals;
+}
+
+TEST(FastPaths, WritingGivesTheReferencesField) {
+  std::mt19937_64 random(16);
+  const auto below = [&random](std::uint64_t n) { return random() % n; };
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (std::size_t i = 0; i < randomCount(); ++i) {
+    // Doubles of every size, and values a hair either side of the two
+    // rounding points: the 17th decimal of the mantissa and the field's last.
+    const double anyDouble = std::bit_cast<double>(random());
+    const double field = std::ldexp(unit(random), static_cast<int>(below(130)) - 10);
+    const double halfway = (static_cast<double>(below(2'000'000)) + 0.5) / 1000.0;
+    const double nearHalf = std::nextafter(halfway, below(2) == 0 ? 0.0 : 1e9);
+    for (const double value : {anyDouble, field, halfway, nearHalf, -nearHalf}) {
+      if (std::isnan(value)) continue;
+      expectSameField(Extended::fromDouble(value), 8, 3);
+      expectSameField(Extended::fromDouble(value), static_cast<std::int32_t>(below(30)),
+                      static_cast<std::int32_t>(below(25)) - 2);
+    }
+    // Extended values beyond the doubles, and denormals.
+    const ExtendedBits bits{random() | (1ull << 63), static_cast<std::uint16_t>(1 + below(0x7FFE))};
+    expectSameField(Extended::fromBits(bits), 8, 3);
+    expectSameField(Extended::fromBits({random() >> below(64), 0}), 12,
+                    static_cast<std::int32_t>(below(20)));
+  }
+  expectSameField(Extended::infinity(), 8, 3);
+  expectSameField(Extended::infinity().negated(), 8, 3);
+}
+
+}  // namespace
+}  // namespace max3
