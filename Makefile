@@ -78,11 +78,13 @@ differential:
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
 	MAX3_DIFFERENTIAL_COUNT=2000000 ./build/$(PRESET)/tests/unit_tests --gtest_filter='SoftExtended.*'
 
-# clang-tidy over the program's sources, with the checks in .clang-tidy.
+# clang-tidy over the program's sources that this build compiles (the
+# Windows layer is built by the windows preset), with the checks in .clang-tidy.
 tidy:
 	@$(ENSURE) program check
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
-	git ls-files 'src/*.cpp' | xargs -P 8 -n 1 clang-tidy -p build/$(PRESET) --quiet
+	git ls-files 'src/*.cpp' | grep -v '^src/platform/windows/' | \
+	  xargs -P 8 -n 1 clang-tidy -p build/$(PRESET) --quiet
 
 format:
 	@$(ENSURE) check

@@ -40,6 +40,38 @@ void writeNineDigits(std::uint32_t n, char* out) {
   }
 }
 
+constexpr std::uint64_t powersOfTenU64[] = {1,
+                                            10,
+                                            100,
+                                            1'000,
+                                            10'000,
+                                            100'000,
+                                            1'000'000,
+                                            10'000'000,
+                                            100'000'000,
+                                            1'000'000'000,
+                                            10'000'000'000,
+                                            100'000'000'000,
+                                            1'000'000'000'000,
+                                            10'000'000'000'000,
+                                            100'000'000'000'000,
+                                            1'000'000'000'000'000,
+                                            10'000'000'000'000'000,
+                                            100'000'000'000'000'000};
+
+// The `count` lowest digits of v, with leading zeros, two at a step from the
+// right.
+void writeDigits(std::uint64_t v, std::int32_t count, char* out) {
+  std::int32_t at = count;
+  while (at >= 2) {
+    const std::size_t pair = static_cast<std::size_t>(v % 100);
+    v /= 100;
+    out[--at] = digitPairs[2 * pair + 1];
+    out[--at] = digitPairs[2 * pair];
+  }
+  if (at == 1) out[0] = static_cast<char>('0' + v % 10);
+}
+
 // The eighteen digits of v < 10^18, as two independent halves.
 void writeEighteenDigits(std::uint64_t v, char* out) {
   constexpr std::uint64_t tenToThe9 = 1'000'000'000u;
@@ -140,27 +172,24 @@ DecimalParts normalizeDecimal(Extended x) {
 }
 
 void generateDigits(Extended m, std::int32_t count, DigitString& digits) {
-  digits.digit[0] = '0';
   ArithmeticFlags unused = 0;
   std::uint64_t v = multiply(m, Extended::fromInteger(tenToThe17), unused).roundedToUnsigned();
-  if (v >= tenToThe18) {
-    v -= tenToThe18;
-    digits.digit[0] = '1';
-  }
-  writeEighteenDigits(v, digits.digit + 1);
+  const bool carried = v >= tenToThe18;
+  if (carried) v -= tenToThe18;
   if (count >= generatedDigits) {
+    digits.digit[0] = carried ? '1' : '0';
+    writeEighteenDigits(v, digits.digit + 1);
     for (std::int32_t i = generatedDigits + 1; i <= count; ++i)
       digits.digit[i] = '0';
     return;
   }
-  if (digits.digit[count + 1] < '5') return;
-  for (std::int32_t i = count;; --i) {
-    if (digits.digit[i] != '9') {
-      ++digits.digit[i];
-      return;
-    }
-    digits.digit[i] = '0';
-  }
+  // Only D[0] to D[count] are used: the first count + 1 digits of v, rounded
+  // half up at the last, and the carry slot. A carry out of the rounding
+  // never meets a carried D[0]: then v < 6 * 10^17, so D[1] is 5 at most.
+  const std::uint64_t kept = v / powersOfTenU64[generatedDigits - 1 - count];
+  std::uint64_t rounded = kept / 10 + (kept % 10 >= 5 ? 1 : 0);
+  if (carried) rounded += powersOfTenU64[count];
+  writeDigits(rounded, count + 1, digits.digit);
 }
 
 namespace {
