@@ -85,8 +85,14 @@ class X87Extended {
   }
 
   double toDouble(ArithmeticFlags& flags) const {
-    if (isInvalidOperand(bits())) flags |= invalidOperationFlag;
-    if (isFinite() && magnitude().value_ >= doubleOverflowThreshold) flags |= overflowFlag;
+    // Below the threshold is every value that stores silently; the one
+    // comparison is unordered for a NaN and for a refused encoding.
+    if (__builtin_fabsl(value_) < doubleOverflowThreshold) return static_cast<double>(value_);
+    if (isInvalidOperand(bits())) {
+      flags |= invalidOperationFlag;
+    } else if (isFinite()) {
+      flags |= overflowFlag;
+    }
     return static_cast<double>(value_);
   }
 

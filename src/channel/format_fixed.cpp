@@ -59,6 +59,36 @@ constexpr std::uint64_t powersOfTenU64[] = {1,
                                             10'000'000'000'000'000,
                                             100'000'000'000'000'000};
 
+// v / 10^k for k from 0 to 17, each divisor a constant, so that the
+// division is a multiplication.
+std::uint64_t dividedByPowerOfTen(std::uint64_t v, std::int32_t k) {
+  switch (k) {
+#define MAX3_DIVIDE_CASE(n) \
+  case n:                   \
+    return v / powersOfTenU64[n];
+    MAX3_DIVIDE_CASE(0)
+    MAX3_DIVIDE_CASE(1)
+    MAX3_DIVIDE_CASE(2)
+    MAX3_DIVIDE_CASE(3)
+    MAX3_DIVIDE_CASE(4)
+    MAX3_DIVIDE_CASE(5)
+    MAX3_DIVIDE_CASE(6)
+    MAX3_DIVIDE_CASE(7)
+    MAX3_DIVIDE_CASE(8)
+    MAX3_DIVIDE_CASE(9)
+    MAX3_DIVIDE_CASE(10)
+    MAX3_DIVIDE_CASE(11)
+    MAX3_DIVIDE_CASE(12)
+    MAX3_DIVIDE_CASE(13)
+    MAX3_DIVIDE_CASE(14)
+    MAX3_DIVIDE_CASE(15)
+    MAX3_DIVIDE_CASE(16)
+#undef MAX3_DIVIDE_CASE
+    default:
+      return v / powersOfTenU64[17];
+  }
+}
+
 // The `count` lowest digits of v, with leading zeros, two at a step from the
 // right.
 void writeDigits(std::uint64_t v, std::int32_t count, char* out) {
@@ -186,7 +216,7 @@ void generateDigits(Extended m, std::int32_t count, DigitString& digits) {
   // Only D[0] to D[count] are used: the first count + 1 digits of v, rounded
   // half up at the last, and the carry slot. A carry out of the rounding
   // never meets a carried D[0]: then v < 6 * 10^17, so D[1] is 5 at most.
-  const std::uint64_t kept = v / powersOfTenU64[generatedDigits - 1 - count];
+  const std::uint64_t kept = dividedByPowerOfTen(v, generatedDigits - 1 - count);
   std::uint64_t rounded = kept / 10 + (kept % 10 >= 5 ? 1 : 0);
   if (carried) rounded += powersOfTenU64[count];
   writeDigits(rounded, count + 1, digits.digit);
@@ -199,9 +229,12 @@ void buildField(TextOut& out, Extended x, std::int32_t width, std::int32_t decim
   // width can overflow the arithmetic on it.
   if (width > maxFieldWidth) width = maxFieldWidth;
   if (width < 0) width = 0;
-  const bool negative = x.signBit();
-  if (x.isNan() || x.isInfinite()) {
-    const std::string_view name = x.isNan() ? "Nan" : negative ? "-Inf" : "+Inf";
+  // One look at the encoding gives the sign and the class.
+  const ExtendedBits bits = x.bits();
+  const bool negative = (bits.signExponent & 0x8000) != 0;
+  if ((bits.signExponent & 0x7FFF) == 0x7FFF) {
+    const bool nan = (bits.significand << 1) != 0;
+    const std::string_view name = nan ? "Nan" : negative ? "-Inf" : "+Inf";
     out.blanks(width - static_cast<std::int32_t>(name.size()));
     out.put(name);
     return;

@@ -43,9 +43,64 @@ class DigitValue {
   ArithmeticFlags& flags_;
 };
 
+// The common token in one pass: a sign, at most 19 digits with a point
+// among them, an exponent. Its digits form an integer below 10^19, exact,
+// as the digit steps give it. Anything else (more digits, a blank, a text
+// that is no number) is left to the full parse: false.
+bool parseCommon(const std::uint8_t* text, std::uint32_t length, ParseResult& result) {
+  const std::uint8_t* at = text;
+  const std::uint8_t* const end = text + length;
+  bool negative = false;
+  if (at != end && (*at == '-' || *at == '+')) negative = *at++ == '-';
+  if (at == end) return false;
+  std::uint64_t integer = 0;
+  unsigned digit;
+  const std::uint8_t* const digitsStart = at;
+  while (at != end && (digit = static_cast<unsigned>(*at) - '0') <= 9) {
+    integer = integer * 10 + digit;
+    ++at;
+  }
+  std::int64_t fractionDigits = 0;
+  const std::uint8_t* digitsEnd = at;
+  if (at != end && *at == '.') {
+    const std::uint8_t* const fractionStart = ++at;
+    while (at != end && (digit = static_cast<unsigned>(*at) - '0') <= 9) {
+      integer = integer * 10 + digit;
+      ++at;
+    }
+    fractionDigits = at - fractionStart;
+    digitsEnd = at - 1;  // without the point
+  }
+  if (digitsEnd - digitsStart > 19) return false;
+  std::int64_t exponent = 0;
+  if (at != end) {
+    if (*at != 'E' && *at != 'e') return false;
+    bool negativeExponent = false;
+    if (++at != end && (*at == '-' || *at == '+')) negativeExponent = *at++ == '-';
+    if (at == end) return false;
+    do {
+      digit = static_cast<unsigned>(*at) - '0';
+      if (digit > 9) return false;
+      if (exponent < exponentCeiling) exponent = exponent * 10 + digit;
+    } while (++at != end);
+    if (negativeExponent) exponent = -exponent;
+  }
+  std::int64_t n = exponent - fractionDigits;
+  if (n > scaleLimit) n = scaleLimit;
+  if (n < -scaleLimit) n = -scaleLimit;
+  ArithmeticFlags flags = 0;
+  Extended value =
+      scaleByPowerOfTen(Extended::fromInteger(integer), static_cast<std::int32_t>(n), flags);
+  if (negative) value = value.negated();
+  result = {value, 0, flags};
+  return true;
+}
+
 }  // namespace
 
 ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
+  ParseResult common;
+  if (length <= maxTextLength && parseCommon(text, length, common)) return common;
   std::uint32_t at = 0;
   ArithmeticFlags flags = 0;
   auto failAt = [&at, &flags](Extended value) {

@@ -1,10 +1,8 @@
 #include "channel/power_of_ten.h"
 
-#include "channel/power_tables.h"
-
 namespace max3 {
 
-Extended scaleByPowerOfTen(Extended x, std::int32_t n, ArithmeticFlags& flags) {
+Extended scaleByPowerOfTenFar(Extended x, std::int32_t n, ArithmeticFlags& flags) {
   if (n == 0) return x;
   if (n >= scaleLimit) return Extended::infinity();
   if (n <= -scaleLimit) return Extended();
