@@ -3,6 +3,7 @@
 // three that count from its operands and result.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -22,10 +23,12 @@ class X87Extended {
 
   constexpr X87Extended() = default;
 
-  static X87Extended fromBits(ExtendedBits bits) {
+  // The image is laid out as the unit stores it (significand, then sign and
+  // exponent), so one copy of its ten bytes loads it: straight from a table.
+  static X87Extended fromBits(const ExtendedBits& bits) {
+    static_assert(offsetof(ExtendedBits, signExponent) == 8);
     long double value = 0;
-    std::memcpy(&value, &bits.significand, sizeof bits.significand);
-    std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &bits.signExponent, 2);
+    std::memcpy(&value, &bits, 10);
     return X87Extended(value);
   }
   static constexpr X87Extended fromDouble(double value) { return X87Extended(value); }
