@@ -32,7 +32,15 @@ Words multiplyWide(std::uint64_t a, std::uint64_t b) {
 // (high, low) / divisor, for a quotient that fits 64 bits (high < divisor)
 // and a divisor whose top bit is set; the remainder goes to `remainder`.
 std::uint64_t divideWide(Words dividend, std::uint64_t divisor, std::uint64_t& remainder) {
-#if defined(__SIZEOF_INT128__)
+#if defined(__x86_64__)
+  // The processor divides 128 by 64 bits in one instruction; the compiler's
+  // 128-bit division would call a general routine.
+  std::uint64_t quotient;
+  __asm__("divq %[divisor]"
+          : "=a"(quotient), "=d"(remainder)
+          : "a"(dividend.low), "d"(dividend.high), [divisor] "rm"(divisor));
+  return quotient;
+#elif defined(__SIZEOF_INT128__)
   __extension__ using Wide = unsigned __int128;
   const Wide value = (Wide{dividend.high} << 64) | dividend.low;
   remainder = static_cast<std::uint64_t>(value % divisor);
