@@ -32,6 +32,8 @@ class X87Extended {
     return X87Extended(value);
   }
   static constexpr X87Extended fromDouble(double value) { return X87Extended(value); }
+  // A value the unit holds already, such as a table's long double.
+  static constexpr X87Extended fromLongDouble(long double value) { return X87Extended(value); }
   static constexpr X87Extended fromInteger(std::uint64_t value) {
     return X87Extended(static_cast<long double>(value));
   }

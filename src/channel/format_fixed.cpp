@@ -1,5 +1,6 @@
 #include "channel/format_fixed.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "channel/power_of_ten.h"
@@ -123,15 +124,34 @@ class TextOut {
     for (char c : part)
       *cursor_++ = static_cast<std::uint8_t>(c);
   }
+  // A short run is one fixed-size store, the cursor advanced by the run:
+  // the field's pieces are a few bytes, and a store of a constant size is
+  // cheaper than a loop or a call. Near the end of the text, byte by byte.
   void blanks(std::int32_t count) {
+    if (count <= 0) return;
+    if (count <= burst && room() >= burst) {
+      std::memset(cursor_, ' ', burst);
+      cursor_ += count;
+      return;
+    }
     for (; count > 0; --count)
       *cursor_++ = ' ';
   }
   void digits(const DigitString& from, std::int32_t start, std::int32_t count) {
-    put({from.digit + start, static_cast<std::size_t>(count)});
+    const auto first = static_cast<std::size_t>(start);
+    if (count <= burst && room() >= burst && first + burst <= sizeof from.digit) {
+      std::memcpy(cursor_, from.digit + first, burst);
+      cursor_ += count;
+      return;
+    }
+    put({from.digit + first, static_cast<std::size_t>(count)});
   }
 
  private:
+  static constexpr std::int32_t burst = 16;
+  std::int32_t room() const {
+    return static_cast<std::int32_t>(text_.bytes + sizeof text_.bytes - cursor_);
+  }
   ShortText& text_;
   std::uint8_t* cursor_;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "channel/extended.h"
 #include "channel/power_tables.h"
 
 namespace max3 {
@@ -75,6 +76,16 @@ TEST(PowerTables, MiddlePowers) {
 TEST(PowerTables, LargePowers) {
   expectTable(powers::large, 10, 512, 1);
 }
+
+#if !MAX3_SOFT_EXTENDED
+TEST(PowerTables, TheLongDoubleSmallPowersHaveTheTablesBits) {
+  for (int k = 0; k < 32; ++k) {
+    const ExtendedBits native = Extended::fromLongDouble(powers::smallNative[k]).bits();
+    EXPECT_EQ(native.significand, powers::small[k].significand) << k;
+    EXPECT_EQ(native.signExponent, powers::small[k].signExponent) << k;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace max3
