@@ -2,6 +2,7 @@
 // Each entry is the power of ten rounded once to the nearest extended value.
 #pragma once
 
+// clang-format off
 #include "channel/extended_bits.h"
 
 namespace max3::powers {
@@ -62,21 +63,21 @@ inline constexpr long double smallNative[] = {
     0xB5E620F480000000p-17L,  // 1e14
     0xE35FA931A0000000p-14L,  // 1e15
     0x8E1BC9BF04000000p-10L,  // 1e16
-    0xB1A2BC2EC5000000p-7L,   // 1e17
-    0xDE0B6B3A76400000p-4L,   // 1e18
-    0x8AC7230489E80000p0L,    // 1e19
-    0xAD78EBC5AC620000p3L,    // 1e20
-    0xD8D726B7177A8000p6L,    // 1e21
-    0x878678326EAC9000p10L,   // 1e22
-    0xA968163F0A57B400p13L,   // 1e23
-    0xD3C21BCECCEDA100p16L,   // 1e24
-    0x84595161401484A0p20L,   // 1e25
-    0xA56FA5B99019A5C8p23L,   // 1e26
-    0xCECB8F27F4200F3Ap26L,   // 1e27
-    0x813F3978F8940984p30L,   // 1e28
-    0xA18F07D736B90BE5p33L,   // 1e29
-    0xC9F2C9CD04674EDFp36L,   // 1e30
-    0xFC6F7C4045812296p39L,   // 1e31
+    0xB1A2BC2EC5000000p-7L,  // 1e17
+    0xDE0B6B3A76400000p-4L,  // 1e18
+    0x8AC7230489E80000p0L,  // 1e19
+    0xAD78EBC5AC620000p3L,  // 1e20
+    0xD8D726B7177A8000p6L,  // 1e21
+    0x878678326EAC9000p10L,  // 1e22
+    0xA968163F0A57B400p13L,  // 1e23
+    0xD3C21BCECCEDA100p16L,  // 1e24
+    0x84595161401484A0p20L,  // 1e25
+    0xA56FA5B99019A5C8p23L,  // 1e26
+    0xCECB8F27F4200F3Ap26L,  // 1e27
+    0x813F3978F8940984p30L,  // 1e28
+    0xA18F07D736B90BE5p33L,  // 1e29
+    0xC9F2C9CD04674EDFp36L,  // 1e30
+    0xFC6F7C4045812296p39L,  // 1e31
 };
 
 #endif
@@ -116,3 +117,4 @@ inline constexpr ExtendedBits large[] = {
 };
 
 }  // namespace max3::powers
+// clang-format on
