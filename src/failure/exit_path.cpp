@@ -14,27 +14,30 @@ namespace {
 
 bool faultExit = false;
 
-constexpr std::uint8_t crLf[2] = {13, 10};
-
 // The run-error line goes to standard output, after what the output channel
-// holds, by the channels' own streams.
+// holds.
 void writeRunErrorLine() {
   const RunErrorLine line = runErrorLine(exitStatus, runErrorAddress);
   TextChannel& output = outputChannel();
   if (output.state == ChannelState::openForOutput && output.position > 0) {
     static_cast<void>(output.operations->deliver(output));
   }
-  const platform::StreamOperations* streams = output.streams;
-  if (streams == nullptr) streams = &platform::standardStreams();
-  std::int32_t error = 0;
-  const platform::Handle handle = streams->standardHandle(platform::StandardStream::output, &error);
-  if (handle == platform::invalidHandle) return;
-  static_cast<void>(streams->write(handle, reinterpret_cast<const std::uint8_t*>(line.text),
-                                   static_cast<std::uint32_t>(line.length)));
-  static_cast<void>(streams->write(handle, crLf, 2));
+  writeToStandard(platform::StandardStream::output,
+                  reinterpret_cast<const std::uint8_t*>(line.text),
+                  static_cast<std::uint32_t>(line.length));
+  writeToStandard(platform::StandardStream::output, crLf, 2);
 }
 
 }  // namespace
+
+void writeToStandard(platform::StandardStream stream, const std::uint8_t* bytes,
+                     std::uint32_t count) {
+  const platform::StreamOperations* streams = outputChannel().streams;
+  if (streams == nullptr) streams = &platform::standardStreams();
+  std::int32_t error = 0;
+  const platform::Handle handle = streams->standardHandle(stream, &error);
+  if (handle != platform::invalidHandle) static_cast<void>(streams->write(handle, bytes, count));
+}
 
 void markFaultExit() {
   faultExit = true;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace max3 {
 
 extern std::int32_t exitStatus;
@@ -21,6 +23,13 @@ extern const void* runErrorAddress;
 // heap, and the channels are delivered only if their fields still agree.
 void markFaultExit();
 bool exitingFromFault();
+
+// Writes bytes straight to a standard stream, not through a channel, by the
+// streams the channels were prepared with; the result is ignored. The
+// reports and the run-error line go out this way.
+void writeToStandard(platform::StandardStream stream, const std::uint8_t* bytes,
+                     std::uint32_t count);
+inline constexpr std::uint8_t crLf[2] = {13, 10};
 
 // The run-error line, "Runtime error NNN at XXXXXXXX", without its line end.
 struct RunErrorLine {

@@ -16,18 +16,6 @@ bool reportWritten = false;
 // program's own image, as if it started one page in.
 constexpr std::uintptr_t imageStartOffset = 4096;
 
-constexpr std::uint8_t crLf[2] = {13, 10};
-
-// Standard error is written directly, not through a channel, by the
-// streams the channels were prepared with.
-void writeToStandardError(const std::uint8_t* bytes, std::uint32_t count) {
-  const platform::StreamOperations* streams = outputChannel().streams;
-  if (streams == nullptr) streams = &platform::standardStreams();
-  std::int32_t error = 0;
-  const platform::Handle handle = streams->standardHandle(platform::StandardStream::error, &error);
-  if (handle != platform::invalidHandle) static_cast<void>(streams->write(handle, bytes, count));
-}
-
 void writeReport(const Failure& failure, const void* address) {
   const MessageText message = messageOf(failure);
   char16_t text[reportCapacity];
@@ -38,8 +26,8 @@ void writeReport(const Failure& failure, const void* address) {
   std::size_t consumed = 0;
   const std::size_t count = platform::encodeText({text, length}, consumed, bytes, sizeof bytes,
                                                  platform::TextUse::report);
-  writeToStandardError(bytes, static_cast<std::uint32_t>(count));
-  writeToStandardError(crLf, 2);
+  writeToStandard(platform::StandardStream::error, bytes, static_cast<std::uint32_t>(count));
+  writeToStandard(platform::StandardStream::error, crLf, 2);
   reportWritten = true;
 }
 

@@ -12,9 +12,12 @@
 
 #include "channel/extended_soft.h"
 #include "channel/extended_x87.h"
+#include "support/failures.h"
 
 namespace max3 {
 namespace {
+
+using testing::raisedFor;
 
 constexpr int bias = 16383;
 
@@ -42,13 +45,6 @@ std::string hexOf(ExtendedBits bits) {
   std::snprintf(text, sizeof text, "%04X:%016llX", bits.signExponent,
                 static_cast<unsigned long long>(bits.significand));
   return text;
-}
-
-std::string raisedFor(ArithmeticFlags flags) {
-  if ((flags & invalidOperationFlag) != 0) return "EInvalidOp";
-  if ((flags & divideByZeroFlag) != 0) return "EZeroDivide";
-  if ((flags & overflowFlag) != 0) return "EOverflow";
-  return "nothing";
 }
 
 // `operation` takes the flags and gives the bits.

@@ -13,10 +13,13 @@
 #include "channel/extended_soft.h"
 #include "channel/format_fixed.h"
 #include "channel/parse_real.h"
+#include "support/failures.h"
 #include "support/reference_numbers.h"
 
 namespace max3 {
 namespace {
+
+using testing::raisedFor;
 
 std::vector<std::vector<std::string>> table(const std::string& name) {
   std::ifstream file(std::string(MAX3_TEST_DATA) + "/" + name);
@@ -50,12 +53,6 @@ std::string storedOf(double value) {
   std::snprintf(text, sizeof text, "stored %016llX",
                 static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)));
   return text;
-}
-
-std::string raisedFor(ArithmeticFlags flags) {
-  if ((flags & invalidOperationFlag) != 0) return "EInvalidOp";
-  if ((flags & divideByZeroFlag) != 0) return "EZeroDivide";
-  return "EOverflow";
 }
 
 // What a token gives: its image and outcome, in the table's words.
