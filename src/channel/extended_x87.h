@@ -3,6 +3,7 @@
 // three that count from its operands and result.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,16 +25,34 @@ class X87Extended {
   constexpr X87Extended() = default;
 
   // The image is laid out as the unit stores it (significand, then sign and
-  // exponent), so one copy of its ten bytes loads it: straight from a table.
+  // exponent), so its bytes are the value's: built whole, padding included,
+  // and loaded in one piece, straight from a table or from registers.
   static X87Extended fromBits(const ExtendedBits& bits) {
     static_assert(offsetof(ExtendedBits, signExponent) == 8);
-    long double value = 0;
-    std::memcpy(&value, &bits, 10);
+#if __SIZEOF_LONG_DOUBLE__ == 16
+    struct Image {
+      std::uint64_t significand;
+      std::uint64_t signExponent;
+    };
+    const Image image{bits.significand, bits.signExponent};
+#else
+    struct Image {
+      std::uint32_t significandLow;
+      std::uint32_t significandHigh;
+      std::uint32_t signExponent;
+    };
+    const Image image{static_cast<std::uint32_t>(bits.significand),
+                      static_cast<std::uint32_t>(bits.significand >> 32), bits.signExponent};
+#endif
+    return X87Extended(std::bit_cast<long double>(image));
+  }
+  static constexpr X87Extended fromDouble(double value) {
     return X87Extended(value);
   }
-  static constexpr X87Extended fromDouble(double value) { return X87Extended(value); }
   // A value the unit holds already, such as a table's long double.
-  static constexpr X87Extended fromLongDouble(long double value) { return X87Extended(value); }
+  static constexpr X87Extended fromLongDouble(long double value) {
+    return X87Extended(value);
+  }
   static constexpr X87Extended fromInteger(std::uint64_t value) {
     return X87Extended(static_cast<long double>(value));
   }
@@ -47,17 +66,33 @@ class X87Extended {
     std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&value_) + 8, 2);
     return bits;
   }
-  int biasedExponent() const { return bits().signExponent & 0x7FFF; }
-  bool signBit() const { return __builtin_signbit(value_) != 0; }
-  bool isZero() const { return value_ == 0; }
+  int biasedExponent() const {
+    return bits().signExponent & 0x7FFF;
+  }
+  bool signBit() const {
+    return __builtin_signbit(value_) != 0;
+  }
+  bool isZero() const {
+    return value_ == 0;
+  }
   // From the encoding, so that the non-canonical ones are classed as the
   // software arithmetic classes them.
-  bool isNan() const { return biasedExponent() == 0x7FFF && (bits().significand << 1) != 0; }
-  bool isInfinite() const { return biasedExponent() == 0x7FFF && (bits().significand << 1) == 0; }
-  bool isFinite() const { return biasedExponent() != 0x7FFF; }
+  bool isNan() const {
+    return biasedExponent() == 0x7FFF && (bits().significand << 1) != 0;
+  }
+  bool isInfinite() const {
+    return biasedExponent() == 0x7FFF && (bits().significand << 1) == 0;
+  }
+  bool isFinite() const {
+    return biasedExponent() != 0x7FFF;
+  }
 
-  X87Extended negated() const { return X87Extended(-value_); }
-  X87Extended magnitude() const { return X87Extended(__builtin_fabsl(value_)); }
+  X87Extended negated() const {
+    return X87Extended(-value_);
+  }
+  X87Extended magnitude() const {
+    return X87Extended(__builtin_fabsl(value_));
+  }
 
   friend X87Extended multiply(X87Extended a, X87Extended b, ArithmeticFlags& flags) {
     return checked(a.value_ * b.value_, a, b, flags);
@@ -101,11 +136,21 @@ class X87Extended {
     return static_cast<double>(value_);
   }
 
-  friend bool operator==(X87Extended a, X87Extended b) { return a.value_ == b.value_; }
-  friend bool operator<(X87Extended a, X87Extended b) { return a.value_ < b.value_; }
-  friend bool operator>(X87Extended a, X87Extended b) { return a.value_ > b.value_; }
-  friend bool operator<=(X87Extended a, X87Extended b) { return a.value_ <= b.value_; }
-  friend bool operator>=(X87Extended a, X87Extended b) { return a.value_ >= b.value_; }
+  friend bool operator==(X87Extended a, X87Extended b) {
+    return a.value_ == b.value_;
+  }
+  friend bool operator<(X87Extended a, X87Extended b) {
+    return a.value_ < b.value_;
+  }
+  friend bool operator>(X87Extended a, X87Extended b) {
+    return a.value_ > b.value_;
+  }
+  friend bool operator<=(X87Extended a, X87Extended b) {
+    return a.value_ <= b.value_;
+  }
+  friend bool operator>=(X87Extended a, X87Extended b) {
+    return a.value_ >= b.value_;
+  }
 
  private:
   static constexpr long double doubleOverflowThreshold = 0x1.fffffffffffff8p1023L;

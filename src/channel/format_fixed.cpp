@@ -1,9 +1,13 @@
 #include "channel/format_fixed.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
+#include "channel/integer_steps.h"
 #include "channel/power_of_ten.h"
+#include "channel/wide_integer.h"
 
 namespace max3 {
 namespace {
@@ -22,92 +26,93 @@ constexpr char digitPairs[] =
     "46474849505152535455565758596061626364656667686970717273747576777879808182838485868788899091"
     "9293949596979899";
 
-// The nine digits of n < 10^9, with leading zeros. n / 10^8 is held as a
-// fixed-point number with 57 fraction bits; each step multiplies the
-// fraction by 100 and takes the next two digits from the integer part. The
-// factor is rounded up, and its error stays below the weight of the last
-// digit throughout.
-void writeNineDigits(std::uint32_t n, char* out) {
-  constexpr int fractionBits = 57;
-  constexpr std::uint64_t fraction = (std::uint64_t{1} << fractionBits) - 1;
-  constexpr std::uint64_t scale = ((std::uint64_t{1} << fractionBits) + 99'999'999) / 100'000'000;
-  std::uint64_t t = n * scale;
-  out[0] = static_cast<char>('0' + (t >> fractionBits));
-  for (int i = 1; i < 9; i += 2) {
-    t = (t & fraction) * 100;
-    const std::size_t pair = static_cast<std::size_t>(t >> fractionBits);
-    out[i] = digitPairs[2 * pair];
-    out[i + 1] = digitPairs[2 * pair + 1];
-  }
+// The eight digits of n < 10^8, with leading zeros, stored at out. Each
+// step splits every lane of one 64-bit word into a quotient lane and a
+// remainder lane of half the width (by 10^4, 10^2, 10), the quotients from
+// multiplications that are exact for lanes this small: two lanes of 32
+// bits, four of 16, eight bytes, the first digit lowest.
+void writeEightDigits(std::uint32_t n, char* out) {
+  std::uint64_t lanes = n / 10'000 | std::uint64_t{n % 10'000} << 32;
+  const std::uint64_t hundreds = (lanes * 10'486 >> 20) & 0x0000'007F'0000'007Fu;
+  lanes = hundreds | (lanes - hundreds * 100) << 16;
+  const std::uint64_t tens = (lanes * 103 >> 10) & 0x000F'000F'000F'000Fu;
+  lanes = tens | (lanes - tens * 10) << 8;
+  lanes += 0x3030'3030'3030'3030u;
+  if constexpr (std::endian::native == std::endian::big) lanes = __builtin_bswap64(lanes);
+  std::memcpy(out, &lanes, sizeof lanes);
 }
 
-constexpr std::uint64_t powersOfTenU64[] = {1,
-                                            10,
-                                            100,
-                                            1'000,
-                                            10'000,
-                                            100'000,
-                                            1'000'000,
-                                            10'000'000,
-                                            100'000'000,
-                                            1'000'000'000,
-                                            10'000'000'000,
-                                            100'000'000'000,
-                                            1'000'000'000'000,
-                                            10'000'000'000'000,
-                                            100'000'000'000'000,
-                                            1'000'000'000'000'000,
-                                            10'000'000'000'000'000,
-                                            100'000'000'000'000'000};
+constexpr std::uint64_t powersOfTenU64[19] = {1,
+                                              10,
+                                              100,
+                                              1'000,
+                                              10'000,
+                                              100'000,
+                                              1'000'000,
+                                              10'000'000,
+                                              100'000'000,
+                                              1'000'000'000,
+                                              10'000'000'000,
+                                              100'000'000'000,
+                                              1'000'000'000'000,
+                                              10'000'000'000'000,
+                                              100'000'000'000'000,
+                                              1'000'000'000'000'000,
+                                              10'000'000'000'000'000,
+                                              100'000'000'000'000'000,
+                                              1'000'000'000'000'000'000};
 
-// v / 10^k for k from 0 to 17, each divisor a constant, so that the
-// division is a multiplication.
+// Division of v < 2^62 by 10^k, k from 1 to 18, as a multiplication: with
+// s the position of the divisor's top bit, v * ceil(2^(64+s) / 10^k) /
+// 2^(64+s) errs by less than v * 10^k / 2^(64+s) / 10^k < 2^-1 / 10^k, too
+// little to pass the next multiple. A table in place of a division, or of a
+// switch over constant divisors, whose jump the mix of fields defeats.
+struct DivisionByPowerOfTen {
+  std::uint64_t multiplier;
+  int shift;
+};
+
+constexpr DivisionByPowerOfTen divisionFor(std::uint64_t divisor) {
+  int shift = 63;
+  while ((divisor >> shift) == 0)
+    --shift;
+  // floor(2^(64+shift) / divisor) by long division; the remainder stays
+  // below the divisor, the quotient below 2^64.
+  std::uint64_t quotient = 0;
+  std::uint64_t remainder = 1;
+  for (int bit = 0; bit < 64 + shift; ++bit) {
+    remainder <<= 1;
+    quotient <<= 1;
+    if (remainder >= divisor) {
+      remainder -= divisor;
+      quotient |= 1;
+    }
+  }
+  return {quotient + (remainder != 0 ? 1 : 0), shift};
+}
+
+constexpr auto divisions = [] {
+  std::array<DivisionByPowerOfTen, 19> table{};
+  for (std::size_t k = 1; k < table.size(); ++k)
+    table[k] = divisionFor(powersOfTenU64[k]);
+  return table;
+}();
+
 std::uint64_t dividedByPowerOfTen(std::uint64_t v, std::int32_t k) {
-  switch (k) {
-#define MAX3_DIVIDE_CASE(n) \
-  case n:                   \
-    return v / powersOfTenU64[n];
-    MAX3_DIVIDE_CASE(0)
-    MAX3_DIVIDE_CASE(1)
-    MAX3_DIVIDE_CASE(2)
-    MAX3_DIVIDE_CASE(3)
-    MAX3_DIVIDE_CASE(4)
-    MAX3_DIVIDE_CASE(5)
-    MAX3_DIVIDE_CASE(6)
-    MAX3_DIVIDE_CASE(7)
-    MAX3_DIVIDE_CASE(8)
-    MAX3_DIVIDE_CASE(9)
-    MAX3_DIVIDE_CASE(10)
-    MAX3_DIVIDE_CASE(11)
-    MAX3_DIVIDE_CASE(12)
-    MAX3_DIVIDE_CASE(13)
-    MAX3_DIVIDE_CASE(14)
-    MAX3_DIVIDE_CASE(15)
-    MAX3_DIVIDE_CASE(16)
-#undef MAX3_DIVIDE_CASE
-    default:
-      return v / powersOfTenU64[17];
-  }
+  const DivisionByPowerOfTen& d = divisions[static_cast<std::size_t>(k)];
+  return multiplyWide(v, d.multiplier).high >> d.shift;
 }
 
-// The `count` lowest digits of v, with leading zeros, two at a step from the
-// right.
-void writeDigits(std::uint64_t v, std::int32_t count, char* out) {
-  std::int32_t at = count;
-  while (at >= 2) {
-    const std::size_t pair = static_cast<std::size_t>(v % 100);
-    v /= 100;
-    out[--at] = digitPairs[2 * pair + 1];
-    out[--at] = digitPairs[2 * pair];
-  }
-  if (at == 1) out[0] = static_cast<char>('0' + v % 10);
-}
-
-// The eighteen digits of v < 10^18, as two independent halves.
+// The eighteen digits of v < 10^18, with leading zeros.
 void writeEighteenDigits(std::uint64_t v, char* out) {
-  constexpr std::uint64_t tenToThe9 = 1'000'000'000u;
-  writeNineDigits(static_cast<std::uint32_t>(v / tenToThe9), out);
-  writeNineDigits(static_cast<std::uint32_t>(v % tenToThe9), out + 9);
+  constexpr std::uint64_t tenToThe8 = 100'000'000u;
+  constexpr std::uint64_t tenToThe16 = tenToThe8 * tenToThe8;
+  const auto pair = static_cast<std::size_t>(v / tenToThe16);
+  const std::uint64_t rest = v % tenToThe16;
+  out[0] = digitPairs[2 * pair];
+  out[1] = digitPairs[2 * pair + 1];
+  writeEightDigits(static_cast<std::uint32_t>(rest / tenToThe8), out + 2);
+  writeEightDigits(static_cast<std::uint32_t>(rest % tenToThe8), out + 10);
 }
 
 // Builds the field in its ShortText; the length is set once, at the end.
@@ -156,12 +161,49 @@ class TextOut {
   std::uint8_t* cursor_;
 };
 
-void exponentForm(TextOut& out, bool negative, DecimalParts parts, std::int32_t width) {
+// The mantissa times 10^17, rounded to an integer, and the decimal exponent.
+struct ScaledDecimal {
+  std::uint64_t mantissa;
+  std::int32_t exponent;
+};
+
+// The mantissa's v: m * 10^17 rounded in the arithmetic, then to an integer.
+std::uint64_t scaledMantissa(Extended m) {
+  ArithmeticFlags unused = 0;
+  return multiply(m, Extended::fromInteger(tenToThe17), unused).roundedToUnsigned();
+}
+
+// D[0] .. D[count] as one integer, for count below 18: v to count
+// decimals, half up, the carry slot included. A carry out of the rounding
+// never meets a carried D[0]: then v < 6 * 10^17, so D[1] is 5 at most.
+std::uint64_t roundedToDigits(std::uint64_t v, std::int32_t count) {
+  const std::int32_t dropped = generatedDigits - count;
+  const std::uint64_t unit = powersOfTenU64[dropped];
+  return dividedByPowerOfTen(v + unit / 2, dropped);
+}
+
+// Digits D[0] .. D[count] of the mantissa, from its v.
+void digitsOfScaled(std::uint64_t v, std::int32_t count, DigitString& digits) {
+  if (count >= generatedDigits) {
+    const bool carried = v >= tenToThe18;
+    if (carried) v -= tenToThe18;
+    digits.digit[0] = carried ? '1' : '0';
+    writeEighteenDigits(v, digits.digit + 1);
+    for (std::int32_t i = generatedDigits + 1; i <= count; ++i)
+      digits.digit[i] = '0';
+    return;
+  }
+  // Scaled up to eighteen digits, D[count] the last of them.
+  writeEighteenDigits(roundedToDigits(v, count) * powersOfTenU64[generatedDigits - 1 - count],
+                      digits.digit);
+}
+
+void exponentForm(TextOut& out, bool negative, ScaledDecimal parts, std::int32_t width) {
   std::int32_t shown = width - exponentFormOverhead;
   if (shown < 2) shown = 2;
   if (shown > generatedDigits) shown = generatedDigits;
   DigitString digits;
-  generateDigits(parts.mantissa, shown, digits);
+  digitsOfScaled(parts.mantissa, shown, digits);
   std::int32_t start = 1;
   if (digits.digit[0] == '1') {
     ++parts.exponent;
@@ -181,24 +223,33 @@ void exponentForm(TextOut& out, bool negative, DecimalParts parts, std::int32_t 
   out.put({exponentDigits, 4});
 }
 
-void fixedForm(TextOut& out, bool negative, DecimalParts parts, std::int32_t width,
+void fixedForm(TextOut& out, bool negative, ScaledDecimal parts, std::int32_t width,
                std::int32_t decimals) {
   std::int32_t integerDigits = parts.exponent + 1;
+  const std::int32_t count = integerDigits + decimals;
+  // The field shows the digits that end at `end`: the integer digits, with
+  // the carry slot's when it is 1, then the decimals.
   DigitString digits;
-  generateDigits(parts.mantissa, integerDigits + decimals, digits);
-  std::int32_t start = 1;
-  if (digits.digit[0] == '1') {
-    ++integerDigits;
-    start = 0;
+  std::int32_t end;
+  if (count < 8) {
+    // Most fields: D[0] .. D[count] fit eight digits, one word of them.
+    const std::uint64_t rounded = roundedToDigits(parts.mantissa, count);
+    if (rounded >= powersOfTenU64[count]) ++integerDigits;
+    writeEightDigits(static_cast<std::uint32_t>(rounded), digits.digit);
+    end = 8;
+  } else {
+    digitsOfScaled(parts.mantissa, count, digits);
+    if (digits.digit[0] == '1') ++integerDigits;
+    end = count + 1;
   }
   const std::int32_t length =
       integerDigits + (negative ? 1 : 0) + (decimals > 0 ? decimals + 1 : 0);
   out.blanks(width - length);
   if (negative) out.put('-');
-  out.digits(digits, start, integerDigits);
+  out.digits(digits, end - decimals - integerDigits, integerDigits);
   if (decimals > 0) {
     out.put('.');
-    out.digits(digits, start + integerDigits, decimals);
+    out.digits(digits, end - decimals, decimals);
   }
 }
 
@@ -222,27 +273,36 @@ DecimalParts normalizeDecimal(Extended x) {
 }
 
 void generateDigits(Extended m, std::int32_t count, DigitString& digits) {
-  ArithmeticFlags unused = 0;
-  std::uint64_t v = multiply(m, Extended::fromInteger(tenToThe17), unused).roundedToUnsigned();
-  const bool carried = v >= tenToThe18;
-  if (carried) v -= tenToThe18;
-  if (count >= generatedDigits) {
-    digits.digit[0] = carried ? '1' : '0';
-    writeEighteenDigits(v, digits.digit + 1);
-    for (std::int32_t i = generatedDigits + 1; i <= count; ++i)
-      digits.digit[i] = '0';
-    return;
-  }
-  // Only D[0] to D[count] are used: the first count + 1 digits of v, rounded
-  // half up at the last, and the carry slot. A carry out of the rounding
-  // never meets a carried D[0]: then v < 6 * 10^17, so D[1] is 5 at most.
-  const std::uint64_t kept = dividedByPowerOfTen(v, generatedDigits - 1 - count);
-  std::uint64_t rounded = kept / 10 + (kept % 10 >= 5 ? 1 : 0);
-  if (carried) rounded += powersOfTenU64[count];
-  writeDigits(rounded, count + 1, digits.digit);
+  digitsOfScaled(scaledMantissa(m), count, digits);
 }
 
 namespace {
+
+// The decimal form in integers, for a zero or a normal value; false for any
+// other encoding or where a scaling step would leave the normal range.
+bool decimalInIntegers(ExtendedBits bits, bool normalized, ScaledDecimal& parts) {
+  Unpacked m;
+  if (!unpackNormal(bits, m)) return false;
+  std::int32_t exponent = 0;
+  const bool belowTen = m.exponent < 3 || (m.exponent == 3 && m.significand < 0xA000000000000000u);
+  if (normalized || !belowTen) {
+    while (m.significand != 0) {
+      const std::int32_t k = (m.exponent * log10Of2Scaled) >> 16;
+      if (k == 0) break;
+      exponent += k;
+      if (!scaleInIntegers(m, -k)) return false;
+    }
+  }
+  parts = {timesTenToTheSeventeenRounded(m), exponent};
+  return true;
+}
+
+// The same in the extended arithmetic, for every value.
+ScaledDecimal decimalInExtended(Extended a, bool normalized) {
+  DecimalParts parts{a, 0};
+  if (normalized || a >= Extended::fromInteger(10)) parts = normalizeDecimal(a);
+  return {scaledMantissa(parts.mantissa), parts.exponent};
+}
 
 void buildField(TextOut& out, Extended x, std::int32_t width, std::int32_t decimals) {
   // A width of 0 or less pads as little as 0 does; clamped first, so that no
@@ -259,20 +319,17 @@ void buildField(TextOut& out, Extended x, std::int32_t width, std::int32_t decim
     out.put(name);
     return;
   }
-  const Extended a = x.magnitude();
-  if (decimals < 0) {
-    exponentForm(out, negative, normalizeDecimal(a), width);
+  // Negative decimals ask for the exponent form, whose mantissa is always
+  // normalized; the fixed form normalizes from 10 on.
+  const bool normalized = decimals < 0;
+  ScaledDecimal parts;
+  if (!decimalInIntegers(bits, normalized, parts))
+    parts = decimalInExtended(x.magnitude(), normalized);
+  if (normalized || parts.exponent > largestFixedExponent) {
+    exponentForm(out, negative, parts, width);
     return;
   }
   if (decimals > maxDecimals) decimals = maxDecimals;
-  DecimalParts parts{a, 0};
-  if (a >= Extended::fromInteger(10)) {
-    parts = normalizeDecimal(a);
-    if (parts.exponent > largestFixedExponent) {
-      exponentForm(out, negative, parts, width);
-      return;
-    }
-  }
   fixedForm(out, negative, parts, width, decimals);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "channel/integer_steps.h"
 #include "channel/power_of_ten.h"
 
 namespace max3 {
@@ -88,6 +89,13 @@ bool parseCommon(const std::uint8_t* text, std::uint32_t length, ParseResult& re
   std::int64_t n = exponent - fractionDigits;
   if (n > scaleLimit) n = scaleLimit;
   if (n < -scaleLimit) n = -scaleLimit;
+  // In integers while the steps stay in the normal range; beyond it the
+  // arithmetic gives the denormals, the overflow and its flag.
+  Unpacked exact = unpackInteger(integer);
+  if (scaleInIntegers(exact, static_cast<std::int32_t>(n))) {
+    result = {Extended::fromBits(pack(exact, negative)), 0, 0};
+    return true;
+  }
   ArithmeticFlags flags = 0;
   Extended value =
       scaleByPowerOfTen(Extended::fromInteger(integer), static_cast<std::int32_t>(n), flags);

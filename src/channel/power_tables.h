@@ -3,6 +3,8 @@
 #pragma once
 
 // clang-format off
+#include <cstdint>
+
 #include "channel/extended_bits.h"
 
 namespace max3::powers {
@@ -114,6 +116,74 @@ inline constexpr ExtendedBits large[] = {
     {0xDD5DC8A2BF27F3F8u, 0x6E80u},  // 1e3584
     {0xC46052028A20979Bu, 0x7525u},  // 1e4096
     {0xAE3511626ED559F0u, 0x7BCAu},  // 1e4608
+};
+
+// The reciprocals of the three tables' significands, entry by entry.
+inline constexpr std::uint64_t smallReciprocal[] = {
+    0xFFFFFFFFFFFFFFFFu,  // 1e0
+    0x9999999999999999u,  // 1e1
+    0x47AE147AE147AE14u,  // 1e2
+    0x0624DD2F1A9FBE76u,  // 1e3
+    0xA36E2EB1C432CA57u,  // 1e4
+    0x4F8B588E368F0846u,  // 1e5
+    0x0C6F7A0B5ED8D36Bu,  // 1e6
+    0xAD7F29ABCAF48578u,  // 1e7
+    0x5798EE2308C39DF9u,  // 1e8
+    0x12E0BE826D694B2Eu,  // 1e9
+    0xB7CDFD9D7BDBAB7Du,  // 1e10
+    0x5FD7FE17964955FDu,  // 1e11
+    0x19799812DEA11197u,  // 1e12
+    0xC25C268497681C26u,  // 1e13
+    0x6849B86A12B9B01Eu,  // 1e14
+    0x203AF9EE756159B2u,  // 1e15
+    0xCD2B297D889BC2B6u,  // 1e16
+    0x70EF54646D496892u,  // 1e17
+    0x2725DD1D243ABA0Eu,  // 1e18
+    0xD83C94FB6D2AC34Au,  // 1e19
+    0x79CA10C9242235D5u,  // 1e20
+    0x2E3B40A0E9B4F7DDu,  // 1e21
+    0xE392010175EE5962u,  // 1e22
+    0x82DB34012B25144Eu,  // 1e23
+    0x357C299A88EA76A5u,  // 1e24
+    0xEF2D0F5DA7DD8AA2u,  // 1e25
+    0x8C240C4AECB13BB5u,  // 1e26
+    0x3CE9A36F23C0FC90u,  // 1e27
+    0xFB0F6BE50601941Cu,  // 1e28
+    0x95A5EFEA6B34767Cu,  // 1e29
+    0x4484BFEEBC29F862u,  // 1e30
+    0x039D66589687F9E9u,  // 1e31
+};
+
+inline constexpr std::uint64_t middleReciprocal[] = {
+    0xFFFFFFFFFFFFFFFFu,  // 1e0
+    0x9F623D5A8A732974u,  // 1e32
+    0x50FFD44F4A73D34Au,  // 1e64
+    0x116805EFFAEAA735u,  // 1e96
+    0xBBA08CF8C979C940u,  // 1e128
+    0x67E9C127B6E74127u,  // 1e160
+    0x23FF06EEA847980Cu,  // 1e192
+    0xD9CA79D894629D79u,  // 1e224
+    0x8062864AC6F43273u,  // 1e256
+    0x37D99CC506D58AEFu,  // 1e288
+    0xFA01712E8F0471A0u,  // 1e320
+    0x9A8542268DE69EFAu,  // 1e352
+    0x4D0DC7D1623610AFu,  // 1e384
+    0x0E3493027FF8D14Bu,  // 1e416
+    0xB66EEB336C0E8488u,  // 1e448
+    0x63B30768F200EE6Du,  // 1e480
+};
+
+inline constexpr std::uint64_t largeReciprocal[] = {
+    0xFFFFFFFFFFFFFFFFu,  // 1e0
+    0x2093DC65B647A438u,  // 1e512
+    0x454D054BB4AF817Bu,  // 1e1024
+    0x6EB2893EA54E2365u,  // 1e1536
+    0x9D5CA69E686C5BC7u,  // 1e2048
+    0xD1F6FB85BD814809u,  // 1e2560
+    0x06A17E7922AEB50Fu,  // 1e3072
+    0x280D5F1F07FAC4CAu,  // 1e3584
+    0x4DBA0991A59D3FBBu,  // 1e4096
+    0x78320BE7D1319945u,  // 1e4608
 };
 
 }  // namespace max3::powers
