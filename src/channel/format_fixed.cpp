@@ -26,12 +26,13 @@ constexpr char digitPairs[] =
     "46474849505152535455565758596061626364656667686970717273747576777879808182838485868788899091"
     "9293949596979899";
 
-// The eight digits of n < 10^8, with leading zeros, stored at out. Each
-// step splits every lane of one 64-bit word into a quotient lane and a
+// The eight digits of n < 10^8, with leading zeros, as the bytes of one
+// word in memory order (the first digit lowest on a little-endian machine).
+// Each step splits every lane of the word into a quotient lane and a
 // remainder lane of half the width (by 10^4, 10^2, 10), the quotients from
 // multiplications that are exact for lanes this small: two lanes of 32
-// bits, four of 16, eight bytes, the first digit lowest.
-void writeEightDigits(std::uint32_t n, char* out) {
+// bits, four of 16, eight bytes.
+std::uint64_t eightDigits(std::uint32_t n) {
   std::uint64_t lanes = n / 10'000 | std::uint64_t{n % 10'000} << 32;
   const std::uint64_t hundreds = (lanes * 10'486 >> 20) & 0x0000'007F'0000'007Fu;
   lanes = hundreds | (lanes - hundreds * 100) << 16;
@@ -39,7 +40,12 @@ void writeEightDigits(std::uint32_t n, char* out) {
   lanes = tens | (lanes - tens * 10) << 8;
   lanes += 0x3030'3030'3030'3030u;
   if constexpr (std::endian::native == std::endian::big) lanes = __builtin_bswap64(lanes);
-  std::memcpy(out, &lanes, sizeof lanes);
+  return lanes;
+}
+
+void writeEightDigits(std::uint32_t n, char* out) {
+  const std::uint64_t word = eightDigits(n);
+  std::memcpy(out, &word, sizeof word);
 }
 
 constexpr std::uint64_t powersOfTenU64[19] = {1,
@@ -333,10 +339,68 @@ void buildField(TextOut& out, Extended x, std::int32_t width, std::int32_t decim
   fixedForm(out, negative, parts, width, decimals);
 }
 
+// The field from one word of eight digits, whose last integerDigits +
+// decimals are shown (decimals from 1 on), at most 16 bytes, in a few word
+// stores into a blank buffer, right to left: the eight digits ending at the
+// field's end, then the integer ones, moved one place left for the point,
+// with blanks for the digits before them. Gives the field's size.
+std::int32_t writeWordField(std::uint8_t* out, std::uint64_t word, bool negative,
+                            std::int32_t integerDigits, std::int32_t decimals, std::int32_t width) {
+  constexpr std::int32_t burst = 16;
+  constexpr std::uint64_t blankWord = 0x2020'2020'2020'2020u;
+  const std::int32_t length = integerDigits + (negative ? 1 : 0) + decimals + 1;
+  const std::int32_t size = width > length ? width : length;
+  std::uint8_t buffer[3 * burst];
+  std::memset(buffer, ' ', sizeof buffer);
+  std::uint8_t* const end = buffer + 2 * burst;
+  std::memcpy(end - 8, &word, 8);
+  // The word moved up by `decimals` bytes keeps the integer digits in its
+  // top integerDigits bytes; the rest become blanks.
+  const std::uint64_t kept = ~std::uint64_t{0} << (8 * (8 - integerDigits));
+  const std::uint64_t integers = (word << (8 * decimals) & kept) | (blankWord & ~kept);
+  std::uint8_t* const point = end - decimals - 1;
+  std::memcpy(point - 8, &integers, 8);
+  *point = '.';
+  if (negative) point[-integerDigits - 1] = '-';
+  std::memcpy(out, end - size, burst);
+  return size;
+}
+
+// The common field straight from the encoding, in integers and word
+// stores: a zero or a normal value whose fixed form rounds to at most seven
+// digits, 1 to 6 decimals, a width of at most 16. False, with nothing
+// written, for any other; it takes the general path.
+bool commonField(ShortText& text, ExtendedBits bits, std::int32_t width, std::int32_t decimals) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  if (decimals < 1 || decimals > 6 || width < 0 || width > 16) return false;
+  Unpacked m;
+  if (!unpackNormal(bits, m)) return false;
+  std::int32_t exponent = 0;
+  if (m.exponent > 3 || (m.exponent == 3 && m.significand >= 0xA000000000000000u)) {
+    for (;;) {
+      const std::int32_t k = (m.exponent * log10Of2Scaled) >> 16;
+      if (k == 0) break;
+      exponent += k;
+      if (exponent + decimals >= 7 || !scaleInIntegers(m, -k)) return false;
+    }
+  }
+  // D[0] .. D[count] must fit the eight digits.
+  const std::int32_t count = exponent + 1 + decimals;
+  if (count >= 8) return false;
+  const std::uint64_t rounded = roundedToDigits(timesTenToTheSeventeenRounded(m), count);
+  const std::int32_t integerDigits = exponent + 1 + (rounded >= powersOfTenU64[count] ? 1 : 0);
+  const bool negative = (bits.signExponent & 0x8000) != 0;
+  text.length = static_cast<std::uint8_t>(
+      writeWordField(text.bytes, eightDigits(static_cast<std::uint32_t>(rounded)), negative,
+                     integerDigits, decimals, width));
+  return true;
+}
+
 }  // namespace
 
 ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals) {
   ShortText text;
+  if (commonField(text, x.bits(), width, decimals)) return text;
   {
     TextOut out(text);
     buildField(out, x, width, decimals);

@@ -25,20 +25,4 @@ bool scaleFar(Unpacked& x, std::int32_t n) {
 
 }  // namespace integer_steps
 
-std::uint64_t timesTenToTheSeventeenRounded(Unpacked x) {
-  // Below 2^-64 the product is below one half, however it rounds.
-  if (x.significand == 0 || x.exponent < -64) return 0;
-  const Unpacked product = integer_steps::multiply(x, integer_steps::factor(powers::small[17]));
-  // The product is below 2^61, so at least 3 of its bits are a fraction.
-  const int shift = 63 - product.exponent;
-  if (shift >= 64) {
-    // Below 1: 1 above one half, else 0 (one half is a tie, to even).
-    return shift == 64 && product.significand > integer_steps::topBit ? 1 : 0;
-  }
-  const std::uint64_t kept = product.significand >> shift;
-  const std::uint64_t dropped = product.significand & ((std::uint64_t{1} << shift) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  return kept + (dropped > half || (dropped == half && (kept & 1) != 0) ? 1 : 0);
-}
-
 }  // namespace max3

@@ -115,6 +115,22 @@ inline bool scaleInIntegers(Unpacked& x, std::int32_t n) {
 
 // x * 10^17, rounded to the extended format and then to an integer, both to
 // nearest, ties to even; for x below 16.
-std::uint64_t timesTenToTheSeventeenRounded(Unpacked x);
+inline std::uint64_t timesTenToTheSeventeenRounded(Unpacked x) {
+  using namespace integer_steps;
+  // Below 2^-64 the product is below one half, however it rounds.
+  if (x.significand == 0 || x.exponent < -64) return 0;
+  const Unpacked product = multiply(x, factor(powers::small[17]));
+  // The product is below 2^61, so at least 3 of its bits are a fraction.
+  const int shift = 63 - product.exponent;
+  if (shift >= 64) {
+    // Below 1: 1 above one half, else 0 (one half is a tie, to even).
+    return shift == 64 && product.significand > topBit ? 1 : 0;
+  }
+  const std::uint64_t kept = product.significand >> shift;
+  const std::uint64_t dropped = product.significand & ((std::uint64_t{1} << shift) - 1);
+  // Up above one half, and at one half when odd.
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  return kept + (dropped + (kept & 1) > half ? 1 : 0);
+}
 
 }  // namespace max3
