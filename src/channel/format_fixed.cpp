@@ -43,7 +43,7 @@ std::uint64_t eightDigits(std::uint32_t n) {
   return lanes;
 }
 
-void writeEightDigits(std::uint32_t n, char* out) {
+void writeEightDigits(std::uint32_t n, void* out) {
   const std::uint64_t word = eightDigits(n);
   std::memcpy(out, &word, sizeof word);
 }
@@ -339,40 +339,13 @@ void buildField(TextOut& out, Extended x, std::int32_t width, std::int32_t decim
   fixedForm(out, negative, parts, width, decimals);
 }
 
-// The field from one word of eight digits, whose last integerDigits +
-// decimals are shown (decimals from 1 on), at most 16 bytes, in a few word
-// stores into a blank buffer, right to left: the eight digits ending at the
-// field's end, then the integer ones, moved one place left for the point,
-// with blanks for the digits before them. Gives the field's size.
-std::int32_t writeWordField(std::uint8_t* out, std::uint64_t word, bool negative,
-                            std::int32_t integerDigits, std::int32_t decimals, std::int32_t width) {
-  constexpr std::int32_t burst = 16;
-  constexpr std::uint64_t blankWord = 0x2020'2020'2020'2020u;
-  const std::int32_t length = integerDigits + (negative ? 1 : 0) + decimals + 1;
-  const std::int32_t size = width > length ? width : length;
-  std::uint8_t buffer[3 * burst];
-  std::memset(buffer, ' ', sizeof buffer);
-  std::uint8_t* const end = buffer + 2 * burst;
-  std::memcpy(end - 8, &word, 8);
-  // The word moved up by `decimals` bytes keeps the integer digits in its
-  // top integerDigits bytes; the rest become blanks.
-  const std::uint64_t kept = ~std::uint64_t{0} << (8 * (8 - integerDigits));
-  const std::uint64_t integers = (word << (8 * decimals) & kept) | (blankWord & ~kept);
-  std::uint8_t* const point = end - decimals - 1;
-  std::memcpy(point - 8, &integers, 8);
-  *point = '.';
-  if (negative) point[-integerDigits - 1] = '-';
-  std::memcpy(out, end - size, burst);
-  return size;
-}
-
-// The common field straight from the encoding, in integers and word
-// stores: a zero or a normal value whose fixed form rounds to at most seven
-// digits, 1 to 6 decimals, a width of at most 16. False, with nothing
-// written, for any other; it takes the general path.
+// The common field straight from the encoding, in integers and a few
+// stores into a blank buffer: a zero or a normal value whose fixed form
+// rounds to at most sixteen digits, 1 to 14 decimals, a width of at most
+// 32. False, with nothing written, for any other; it takes the general path.
 bool commonField(ShortText& text, ExtendedBits bits, std::int32_t width, std::int32_t decimals) {
-  if constexpr (std::endian::native != std::endian::little) return false;
-  if (decimals < 1 || decimals > 6 || width < 0 || width > 16) return false;
+  constexpr std::int32_t maxDigits = 16;
+  if (decimals < 1 || decimals > maxDigits - 2 || width < 0 || width > 2 * maxDigits) return false;
   Unpacked m;
   if (!unpackNormal(bits, m)) return false;
   std::int32_t exponent = 0;
@@ -381,30 +354,51 @@ bool commonField(ShortText& text, ExtendedBits bits, std::int32_t width, std::in
       const std::int32_t k = (m.exponent * log10Of2Scaled) >> 16;
       if (k == 0) break;
       exponent += k;
-      if (exponent + decimals >= 7 || !scaleInIntegers(m, -k)) return false;
+      if (exponent + 1 + decimals >= maxDigits || !scaleInIntegers(m, -k)) return false;
     }
   }
-  // D[0] .. D[count] must fit the eight digits.
+  // D[0] .. D[count] must fit the sixteen digits.
   const std::int32_t count = exponent + 1 + decimals;
-  if (count >= 8) return false;
+  if (count >= maxDigits) return false;
   const std::uint64_t rounded = roundedToDigits(timesTenToTheSeventeenRounded(m), count);
   const std::int32_t integerDigits = exponent + 1 + (rounded >= powersOfTenU64[count] ? 1 : 0);
   const bool negative = (bits.signExponent & 0x8000) != 0;
-  text.length = static_cast<std::uint8_t>(
-      writeWordField(text.bytes, eightDigits(static_cast<std::uint32_t>(rounded)), negative,
-                     integerDigits, decimals, width));
+
+  // The digits end where the field ends; the integer ones then move one
+  // place left for the point, and blanks cover what came before them.
+  std::uint8_t buffer[5 * maxDigits];
+  std::memset(buffer, ' ', sizeof buffer);
+  std::uint8_t* const end = buffer + 3 * maxDigits;
+  constexpr std::uint32_t tenToThe8 = 100'000'000u;
+  if (count >= 8) writeEightDigits(static_cast<std::uint32_t>(rounded / tenToThe8), end - 16);
+  writeEightDigits(static_cast<std::uint32_t>(rounded % tenToThe8), end - 8);
+  std::uint8_t* const point = end - decimals - 1;
+  std::uint8_t integers[maxDigits];
+  std::memcpy(integers, end - decimals - maxDigits, maxDigits);
+  std::memcpy(point - maxDigits, integers, maxDigits);
+  std::memset(point - integerDigits - maxDigits, ' ', maxDigits);
+  *point = '.';
+  if (negative) point[-integerDigits - 1] = '-';
+  const std::int32_t length = integerDigits + (negative ? 1 : 0) + decimals + 1;
+  const std::int32_t size = width > length ? width : length;
+  std::memcpy(text.bytes, end - size, 2 * maxDigits);
+  text.length = static_cast<std::uint8_t>(size);
   return true;
+}
+
+// Apart, so that the common field's path saves and restores no more than
+// it uses.
+[[gnu::noinline]] void generalField(ShortText& text, Extended x, std::int32_t width,
+                                    std::int32_t decimals) {
+  TextOut out(text);
+  buildField(out, x, width, decimals);
 }
 
 }  // namespace
 
 ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals) {
   ShortText text;
-  if (commonField(text, x.bits(), width, decimals)) return text;
-  {
-    TextOut out(text);
-    buildField(out, x, width, decimals);
-  }
+  if (!commonField(text, x.bits(), width, decimals)) generalField(text, x, width, decimals);
   return text;
 }
 

@@ -104,11 +104,9 @@ bool parseCommon(const std::uint8_t* text, std::uint32_t length, ParseResult& re
   return true;
 }
 
-}  // namespace
-
-ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
-  ParseResult common;
-  if (length <= maxTextLength && parseCommon(text, length, common)) return common;
+// Every text, step by step; apart, so that the common token's path saves
+// and restores no more than it uses.
+[[gnu::noinline]] ParseResult parseAny(const std::uint8_t* text, std::uint32_t length) {
   std::uint32_t at = 0;
   ArithmeticFlags flags = 0;
   auto failAt = [&at, &flags](Extended value) {
@@ -160,6 +158,14 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
   Extended value = scaleByPowerOfTen(digits.value(), static_cast<std::int32_t>(n), flags);
   if (negative) value = value.negated();
   return {value, 0, flags};
+}
+
+}  // namespace
+
+ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
+  ParseResult common;
+  if (length <= maxTextLength && parseCommon(text, length, common)) return common;
+  return parseAny(text, length);
 }
 
 }  // namespace max3
