@@ -326,6 +326,10 @@ TEST(SoftExtended, StoringAndWideningDoublesAgreeWithTheUnit) {
     ASSERT_EQ(hexOf(SoftExtended::fromDouble(value).bits()),
               hexOf(X87Extended::fromDouble(value).bits()))
         << std::hex << image;
+    volatile double stored = value;
+    volatile long double widened = stored;
+    ASSERT_EQ(hexOf(X87Extended::fromDouble(value).bits()), hexOf(bitsOf(widened)))
+        << std::hex << image;
     const std::uint64_t integer = operands.raw() >> (operands.raw() % 64);
     ASSERT_EQ(hexOf(SoftExtended::fromInteger(integer).bits()),
               hexOf(X87Extended::fromInteger(integer).bits()))
