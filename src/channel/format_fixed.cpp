@@ -27,20 +27,21 @@ constexpr char digitPairs[] =
     "9293949596979899";
 
 // The eight digits of n < 10^8, with leading zeros, as the bytes of one
-// word in memory order (the first digit lowest on a little-endian machine).
-// Each step splits every lane of the word into a quotient lane and a
-// remainder lane of half the width (by 10^4, 10^2, 10), the quotients from
-// multiplications that are exact for lanes this small: two lanes of 32
-// bits, four of 16, eight bytes.
+// word in memory order (the first digit lowest on a little-endian machine):
+// four pairs from the table, each pair's index one multiplication away
+// from n, so that the pairs come at once rather than one after another.
 std::uint64_t eightDigits(std::uint32_t n) {
-  std::uint64_t lanes = n / 10'000 | std::uint64_t{n % 10'000} << 32;
-  const std::uint64_t hundreds = (lanes * 10'486 >> 20) & 0x0000'007F'0000'007Fu;
-  lanes = hundreds | (lanes - hundreds * 100) << 16;
-  const std::uint64_t tens = (lanes * 103 >> 10) & 0x000F'000F'000F'000Fu;
-  lanes = tens | (lanes - tens * 10) << 8;
-  lanes += 0x3030'3030'3030'3030u;
-  if constexpr (std::endian::native == std::endian::big) lanes = __builtin_bswap64(lanes);
-  return lanes;
+  const std::uint32_t high = n / 10'000;
+  const std::uint32_t low = n % 10'000;
+  const std::uint32_t indexes[4] = {high / 100, high % 100, low / 100, low % 100};
+  std::uint64_t word = 0;
+  for (int i = 0; i < 4; ++i) {
+    std::uint16_t pair;
+    std::memcpy(&pair, digitPairs + 2 * indexes[i], 2);
+    const int shift = std::endian::native == std::endian::little ? 16 * i : 48 - 16 * i;
+    word |= std::uint64_t{pair} << shift;
+  }
+  return word;
 }
 
 void writeEightDigits(std::uint32_t n, void* out) {
@@ -339,6 +340,41 @@ void buildField(TextOut& out, Extended x, std::int32_t width, std::int32_t decim
   fixedForm(out, negative, parts, width, decimals);
 }
 
+// A field of at most 16 bytes whose shown digits, integerDigits +
+// decimals of them (decimals from 1 on), end one word of eight digits,
+// built in registers and stored once: the pieces are taken from the word by
+// shifts, so that no byte is read back from memory just written, a wait
+// as long as the whole field takes otherwise. False where the target has
+// no 128-bit integers or keeps the bytes of a word the other way round.
+bool fieldInRegisters(ShortText& text, std::uint64_t word, bool negative,
+                      std::int32_t integerDigits, std::int32_t decimals, std::int32_t width) {
+#if defined(__SIZEOF_INT128__)
+  if constexpr (std::endian::native == std::endian::little) {
+    __extension__ using Wide = unsigned __int128;
+    constexpr std::uint64_t blankWord = 0x2020'2020'2020'2020u;
+    constexpr Wide blanks = Wide{blankWord} << 64 | blankWord;
+    const std::int32_t shown = integerDigits + decimals;
+    // The word's first digit is its lowest byte: the shown ones are its top
+    // `shown` bytes, the decimals its top `decimals`.
+    const std::uint64_t decimalBytes = word >> (8 * (8 - decimals));
+    const std::uint64_t integerBytes =
+        (word >> (8 * (8 - shown))) & (~std::uint64_t{0} >> (8 * (8 - integerDigits)));
+    const std::int32_t sign = negative ? 1 : 0;
+    const Wide tail = Wide{negative ? std::uint8_t{'-'} : std::uint8_t{0}} |
+                      Wide{integerBytes} << (8 * sign) | Wide{'.'} << (8 * (sign + integerDigits)) |
+                      Wide{decimalBytes} << (8 * (sign + integerDigits + 1));
+    const std::int32_t length = sign + integerDigits + 1 + decimals;
+    const std::int32_t size = width > length ? width : length;
+    const std::int32_t padding = size - length;
+    const Wide field = tail << (8 * padding) | (blanks & ((Wide{1} << (8 * padding)) - 1));
+    std::memcpy(text.bytes, &field, sizeof field);
+    text.length = static_cast<std::uint8_t>(size);
+    return true;
+  }
+#endif
+  return false;
+}
+
 // The common field straight from the encoding, in integers and a few
 // stores into a blank buffer: a zero or a normal value whose fixed form
 // rounds to at most sixteen digits, 1 to 14 decimals, a width of at most
@@ -363,6 +399,10 @@ bool commonField(ShortText& text, ExtendedBits bits, std::int32_t width, std::in
   const std::uint64_t rounded = roundedToDigits(timesTenToTheSeventeenRounded(m), count);
   const std::int32_t integerDigits = exponent + 1 + (rounded >= powersOfTenU64[count] ? 1 : 0);
   const bool negative = (bits.signExponent & 0x8000) != 0;
+  if (rounded < 100'000'000u && integerDigits + decimals <= 8 && width <= maxDigits &&
+      fieldInRegisters(text, eightDigits(static_cast<std::uint32_t>(rounded)), negative,
+                       integerDigits, decimals, width))
+    return true;
 
   // The digits end where the field ends; the integer ones then move one
   // place left for the point, and blanks cover what came before them.

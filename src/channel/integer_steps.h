@@ -113,6 +113,27 @@ inline bool scaleInIntegers(Unpacked& x, std::int32_t n) {
   return n == 0 || scaleFar(x, n);
 }
 
+// v * 10 + digit, the product and the sum each rounded, for an integer v of
+// 2^63 or more; false where the product would leave the normal range.
+inline bool timesTenPlusInIntegers(Unpacked& v, unsigned digit) {
+  using namespace integer_steps;
+  v = multiply(v, factor(powers::small[1]));
+  if (v.exponent > largestNormalExponent) return false;
+  // v is a multiple of 2^k; from 2^64 on a digit is below half of that.
+  const int k = v.exponent - 63;
+  if (k >= 64) return true;
+  // The exact sum times 2^(63 - k): v's significand times 2^63 plus the
+  // digit times 2^(63 - k), at least 2^126.
+  Words sum{v.significand >> 1, v.significand << 63};
+  const int shift = 63 - k;
+  const Words addend{shift == 0 ? 0 : std::uint64_t{digit} >> (64 - shift),
+                     std::uint64_t{digit} << shift};
+  sum.low += addend.low;
+  sum.high += addend.high + (sum.low < addend.low ? 1 : 0);
+  v = roundToExtended(sum, v.exponent + 1);
+  return v.exponent <= largestNormalExponent;
+}
+
 // x * 10^17, rounded to the extended format and then to an integer, both to
 // nearest, ties to even; for x below 16.
 inline std::uint64_t timesTenToTheSeventeenRounded(Unpacked x) {

@@ -44,10 +44,28 @@ class DigitValue {
   ArithmeticFlags& flags_;
 };
 
-// The common token in one pass: a sign, at most 19 digits with a point
-// among them, an exponent. Its digits form an integer below 10^19, exact,
-// as the digit steps give it. Anything else (more digits, a blank, a text
-// that is no number) is left to the full parse: false.
+// The value of digits from..to (a point among them skipped), as the digit
+// steps give it: exact while it is an integer that fits, then one rounded
+// step a digit; scaled by 10^n. False where a step would leave the normal
+// range. Apart: few tokens have more than 19 digits.
+[[gnu::noinline]] bool longDigits(const std::uint8_t* from, const std::uint8_t* to, std::int32_t n,
+                                  Unpacked& value) {
+  constexpr std::uint64_t largestExact = (UINT64_MAX - 9) / 10;
+  std::uint64_t integer = 0;
+  for (; from != to && integer <= largestExact; ++from) {
+    if (*from != '.') integer = integer * 10 + (*from - '0');
+  }
+  value = unpackInteger(integer);
+  for (; from != to; ++from) {
+    if (*from != '.' && !timesTenPlusInIntegers(value, *from - '0')) return false;
+  }
+  return scaleInIntegers(value, n);
+}
+
+// The common token in one pass: a sign, digits with a point among them, an
+// exponent, in integers while every step stays in the normal range.
+// Anything else (a blank, a text that is no number, a value beyond that
+// range) is left to the full parse: false.
 bool parseCommon(const std::uint8_t* text, std::uint32_t length, ParseResult& result) {
   const std::uint8_t* at = text;
   const std::uint8_t* const end = text + length;
@@ -72,7 +90,7 @@ bool parseCommon(const std::uint8_t* text, std::uint32_t length, ParseResult& re
     fractionDigits = at - fractionStart;
     digitsEnd = at - 1;  // without the point
   }
-  if (digitsEnd - digitsStart > 19) return false;
+  const std::uint8_t* const digitsStop = at;
   std::int64_t exponent = 0;
   if (at != end) {
     if (*at != 'E' && *at != 'e') return false;
@@ -89,6 +107,14 @@ bool parseCommon(const std::uint8_t* text, std::uint32_t length, ParseResult& re
   std::int64_t n = exponent - fractionDigits;
   if (n > scaleLimit) n = scaleLimit;
   if (n < -scaleLimit) n = -scaleLimit;
+  // Past 19 digits the loops' integer has wrapped: the digits again, in
+  // steps, or else the full parse.
+  if (digitsEnd - digitsStart > 19) {
+    Unpacked value;
+    if (!longDigits(digitsStart, digitsStop, static_cast<std::int32_t>(n), value)) return false;
+    result = {Extended::fromBits(pack(value, negative)), 0, 0};
+    return true;
+  }
   // In integers while the steps stay in the normal range; beyond it the
   // arithmetic gives the denormals, the overflow and its flag.
   Unpacked exact = unpackInteger(integer);
