@@ -346,33 +346,99 @@ void buildField(TextOut& out, Extended x, std::int32_t width, std::int32_t decim
 // shifts, so that no byte is read back from memory just written, a wait
 // as long as the whole field takes otherwise. False where the target has
 // no 128-bit integers or keeps the bytes of a word the other way round.
+// The field's bytes as one integer of type Field (the first byte lowest),
+// the shown digits the top integerDigits + decimals bytes of `word`.
+template <class Field>
+Field fieldBytes(std::uint64_t word, bool negative, std::int32_t integerDigits,
+                 std::int32_t decimals, std::int32_t padding) {
+  constexpr std::uint64_t blankWord = 0x2020'2020'2020'2020u;
+  const Field blanks = static_cast<Field>(Field{blankWord} << 32 << 32 | blankWord);
+  const std::int32_t shown = integerDigits + decimals;
+  const std::uint64_t decimalBytes = word >> (8 * (8 - decimals));
+  const std::uint64_t integerBytes =
+      (word >> (8 * (8 - shown))) & (~std::uint64_t{0} >> (8 * (8 - integerDigits)));
+  const std::int32_t sign = negative ? 1 : 0;
+  const Field tail = Field{negative ? std::uint8_t{'-'} : std::uint8_t{0}} |
+                     Field{integerBytes} << (8 * sign) |
+                     Field{'.'} << (8 * (sign + integerDigits)) |
+                     Field{decimalBytes} << (8 * (sign + integerDigits + 1));
+  return static_cast<Field>(tail << (8 * padding) | (blanks & ((Field{1} << (8 * padding)) - 1)));
+}
+
+// A field of at most 16 bytes whose shown digits, integerDigits +
+// decimals of them (decimals from 1 on), end one word of eight digits,
+// built in registers and stored once: the pieces are taken from the word by
+// shifts, so that no byte is read back from memory just written, a wait as
+// long as the whole field takes otherwise. One word when the field fits
+// it, else two. False where the target has no 128-bit integers for the
+// longer ones, or keeps the bytes of a word the other way round.
 bool fieldInRegisters(ShortText& text, std::uint64_t word, bool negative,
                       std::int32_t integerDigits, std::int32_t decimals, std::int32_t width) {
-#if defined(__SIZEOF_INT128__)
-  if constexpr (std::endian::native == std::endian::little) {
-    __extension__ using Wide = unsigned __int128;
-    constexpr std::uint64_t blankWord = 0x2020'2020'2020'2020u;
-    constexpr Wide blanks = Wide{blankWord} << 64 | blankWord;
-    const std::int32_t shown = integerDigits + decimals;
-    // The word's first digit is its lowest byte: the shown ones are its top
-    // `shown` bytes, the decimals its top `decimals`.
-    const std::uint64_t decimalBytes = word >> (8 * (8 - decimals));
-    const std::uint64_t integerBytes =
-        (word >> (8 * (8 - shown))) & (~std::uint64_t{0} >> (8 * (8 - integerDigits)));
-    const std::int32_t sign = negative ? 1 : 0;
-    const Wide tail = Wide{negative ? std::uint8_t{'-'} : std::uint8_t{0}} |
-                      Wide{integerBytes} << (8 * sign) | Wide{'.'} << (8 * (sign + integerDigits)) |
-                      Wide{decimalBytes} << (8 * (sign + integerDigits + 1));
-    const std::int32_t length = sign + integerDigits + 1 + decimals;
-    const std::int32_t size = width > length ? width : length;
-    const std::int32_t padding = size - length;
-    const Wide field = tail << (8 * padding) | (blanks & ((Wide{1} << (8 * padding)) - 1));
+  if constexpr (std::endian::native != std::endian::little) return false;
+  const std::int32_t length = (negative ? 1 : 0) + integerDigits + 1 + decimals;
+  const std::int32_t size = width > length ? width : length;
+  if (size <= 8) {
+    const auto field =
+        fieldBytes<std::uint64_t>(word, negative, integerDigits, decimals, size - length);
     std::memcpy(text.bytes, &field, sizeof field);
-    text.length = static_cast<std::uint8_t>(size);
+  } else {
+#if defined(__SIZEOF_INT128__)
+    __extension__ using Wide = unsigned __int128;
+    const Wide field = fieldBytes<Wide>(word, negative, integerDigits, decimals, size - length);
+    std::memcpy(text.bytes, &field, sizeof field);
+#else
+    return false;
+#endif
+  }
+  text.length = static_cast<std::uint8_t>(size);
+  return true;
+}
+
+// The field's digits as one integer below 10^8, straight from
+// a * 10^decimals. The chain of roundings the digits take otherwise (the
+// scaling into [1, 16), the product by 10^17 and its integer, the half up
+// at the field's last digit) moves the value by far less than 1/64 of the
+// last digit for a field this short, and so does taking the significand's
+// top 40 bits here (an error below 2^-39 of a value below 10^8); so away
+// from a half the nearest integer is the chain's. False near a half: the
+// chain decides.
+bool roundedDirectly(Unpacked a, std::int32_t decimals, std::uint64_t& rounded) {
+  constexpr std::uint64_t limit = 100'000'000u;
+  // Below 2^-24 the value times 10^6 is below 0.06.
+  if (a.significand == 0 || a.exponent < -24) {
+    rounded = 0;
     return true;
   }
-#endif
-  return false;
+  if (a.exponent > 26) return false;  // from 2^27 on, more than eight digits
+  // The top 40 bits times at most 10^6 fit 64 bits; the binary point then
+  // lies `shift` bits up, from 13 to 63.
+  const std::uint64_t scaled = (a.significand >> 24) * powersOfTenU64[decimals];
+  const int shift = 39 - a.exponent;
+  const std::uint64_t integer = scaled >> shift;
+  if (integer >= limit) return false;
+  const std::uint64_t fraction = scaled & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  const std::uint64_t distance = fraction > half ? fraction - half : half - fraction;
+  if (distance <= half >> 5) return false;
+  rounded = integer + (fraction > half ? 1 : 0);
+  return rounded < limit;
+}
+
+// The shortest way to the common field: 1 to 6 decimals, a width of at most
+// 16, a zero or a normal value whose digits are at most eight and not near
+// a half. False, with nothing written, for any other.
+bool directField(ShortText& text, ExtendedBits bits, std::int32_t width, std::int32_t decimals) {
+  if (decimals < 1 || decimals > 6 || width < 0 || width > 16) return false;
+  Unpacked a;
+  std::uint64_t rounded;
+  if (!unpackNormal(bits, a) || !roundedDirectly(a, decimals, rounded)) return false;
+  // As many integer digits as the rounded value has above its decimals,
+  // and at least one.
+  std::int32_t integerDigits = 1;
+  for (std::int32_t k = 1; k + decimals < 9; ++k)
+    integerDigits += rounded >= powersOfTenU64[decimals + k] ? 1 : 0;
+  return fieldInRegisters(text, eightDigits(static_cast<std::uint32_t>(rounded)),
+                          (bits.signExponent & 0x8000) != 0, integerDigits, decimals, width);
 }
 
 // The common field straight from the encoding, in integers and a few
@@ -438,7 +504,9 @@ bool commonField(ShortText& text, ExtendedBits bits, std::int32_t width, std::in
 
 ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals) {
   ShortText text;
-  if (!commonField(text, x.bits(), width, decimals)) generalField(text, x, width, decimals);
+  const ExtendedBits bits = x.bits();
+  if (!directField(text, bits, width, decimals) && !commonField(text, bits, width, decimals))
+    generalField(text, x, width, decimals);
   return text;
 }
 
