@@ -124,12 +124,21 @@ TEST(FastPaths, WritingGivesTheReferencesField) {
     const double field = std::ldexp(unit(random), static_cast<int>(below(130)) - 10);
     const double halfway = (static_cast<double>(below(2'000'000)) + 0.5) / 1000.0;
     const double nearHalf = std::nextafter(halfway, below(2) == 0 ? 0.0 : 1e9);
-    for (const double value : {anyDouble, field, halfway, nearHalf, -nearHalf}) {
+    // The same at 1 to 6 decimals, and odd multiples of 2^-18, whose
+    // product by 10^17 is an exact half.
+    const auto decimals = static_cast<std::int32_t>(1 + below(6));
+    const double scale = std::pow(10.0, decimals);
+    const double otherHalf = (static_cast<double>(below(20'000'000)) + 0.5) / scale;
+    const double nearOtherHalf = std::nextafter(otherHalf, below(2) == 0 ? 0.0 : 1e9);
+    const double seventeenthHalf = std::ldexp(static_cast<double>(2 * below(1u << 21) + 1), -18);
+    for (const double value : {anyDouble, field, halfway, nearHalf, -nearHalf, seventeenthHalf}) {
       if (std::isnan(value)) continue;
       expectSameField(Extended::fromDouble(value), 8, 3);
       expectSameField(Extended::fromDouble(value), static_cast<std::int32_t>(below(30)),
                       static_cast<std::int32_t>(below(25)) - 2);
     }
+    for (const double value : {otherHalf, nearOtherHalf, -nearOtherHalf, seventeenthHalf})
+      expectSameField(Extended::fromDouble(value), static_cast<std::int32_t>(below(17)), decimals);
     // Extended values beyond the doubles, and denormals.
     const ExtendedBits bits{random() | (1ull << 63), static_cast<std::uint16_t>(1 + below(0x7FFE))};
     expectSameField(Extended::fromBits(bits), 8, 3);

@@ -1,0 +1,123 @@
+// The integer steps against the extended arithmetic they stand in for,
+// bit for bit: scaling by every small power and by far ones, the digit
+// step, the product by 10^17 and its integer, with operands built to land
+// exactly on the half-way points of each rounding.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "channel/integer_steps.h"
+#include "channel/power_of_ten.h"
+
+namespace max3 {
+namespace {
+
+std::size_t randomCount() {
+  const char* count = std::getenv("MAX3_DIFFERENTIAL_COUNT");
+  return count != nullptr ? std::strtoull(count, nullptr, 10) / 10 : 2'000;
+}
+
+std::string hexOf(ExtendedBits bits) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%04X:%016llX", bits.signExponent,
+                static_cast<unsigned long long>(bits.significand));
+  return text;
+}
+
+Extended extendedOf(Unpacked x) {
+  return Extended::fromBits(pack(x, false));
+}
+
+// The inverse of an odd a modulo 2^64, by Newton's iteration.
+std::uint64_t inverseOf(std::uint64_t a) {
+  std::uint64_t inverse = a;
+  for (int i = 0; i < 6; ++i)
+    inverse *= 2 - a * inverse;
+  return inverse;
+}
+
+// A significand whose product with `factor` (odd part `odd`, times
+// 2^zeros) has exactly one half below its top 64 bits, when the product
+// has `length` bits; the high bits random, the top one set.
+std::uint64_t tieFor(std::uint64_t odd, int zeros, int length, std::uint64_t high) {
+  const int dropped = length - 64 - zeros;  // bits below the kept ones, not known zero
+  if (dropped <= 0 || dropped >= 64) return high | (std::uint64_t{1} << 63);
+  const std::uint64_t mask = (std::uint64_t{1} << dropped) - 1;
+  const std::uint64_t low = ((std::uint64_t{1} << (dropped - 1)) * inverseOf(odd)) & mask;
+  return ((high | (std::uint64_t{1} << 63)) & ~mask) | low;
+}
+
+void expectSameScale(Unpacked x, std::int32_t n) {
+  Unpacked steps = x;
+  ArithmeticFlags flags = 0;
+  const Extended expected = scaleByPowerOfTen(extendedOf(x), n, flags);
+  if (!scaleInIntegers(steps, n)) return;  // left to the arithmetic
+  ASSERT_EQ(flags, 0) << hexOf(pack(x, false)) << " " << n;
+  ASSERT_EQ(hexOf(pack(steps, false)), hexOf(expected.bits())) << hexOf(pack(x, false)) << " " << n;
+}
+
+TEST(IntegerSteps, ScalingGivesTheArithmeticsBits) {
+  std::mt19937_64 random(21);
+  for (std::int32_t n = -31; n <= 31; ++n) {
+    // Products that tie at the 64th bit, for the exact powers.
+    const ExtendedBits power = powers::small[n < 0 ? -n : n];
+    int zeros = 0;
+    while (((power.significand >> zeros) & 1) == 0)
+      ++zeros;
+    for (int i = 0; i < 200; ++i) {
+      const int length = 127 + static_cast<int>(random() % 2);
+      const std::uint64_t tie = tieFor(power.significand >> zeros, zeros, length, random());
+      expectSameScale({tie, static_cast<std::int32_t>(random() % 200) - 100}, n);
+    }
+  }
+  for (std::size_t i = 0; i < randomCount(); ++i) {
+    const Unpacked x{random() | (std::uint64_t{1} << 63),
+                     static_cast<std::int32_t>(random() % 32000) - 16000};
+    expectSameScale(x, static_cast<std::int32_t>(random() % 63) - 31);
+    expectSameScale(x, static_cast<std::int32_t>(random() % 10240) - 5120);
+  }
+  expectSameScale({}, 17);
+  expectSameScale({}, -5119);
+}
+
+TEST(IntegerSteps, DigitStepsGiveTheArithmeticsBits) {
+  std::mt19937_64 random(22);
+  for (std::size_t i = 0; i < randomCount(); ++i) {
+    // From 2^63 on, as the steps take over from the exact integer; sums
+    // near a half of the last place where the exponent is small.
+    Unpacked v{random() | (std::uint64_t{1} << 63), 63 + static_cast<std::int32_t>(random() % 8)};
+    if (i % 3 == 0) v.exponent = 63 + static_cast<std::int32_t>(random() % 16000);
+    const auto digit = static_cast<unsigned>(random() % 10);
+    ArithmeticFlags flags = 0;
+    const Extended expected = extendedOf(v).timesTenPlus(digit, flags);
+    Unpacked steps = v;
+    if (!timesTenPlusInIntegers(steps, digit)) continue;
+    ASSERT_EQ(hexOf(pack(steps, false)), hexOf(expected.bits()))
+        << hexOf(pack(v, false)) << " " << digit;
+  }
+}
+
+TEST(IntegerSteps, TheSeventeenDecimalsGiveTheArithmeticsInteger) {
+  std::mt19937_64 random(23);
+  const ExtendedBits tenToThe17 = powers::small[17];
+  const std::uint64_t odd = tenToThe17.significand >> 24;  // 5^17 << 0: its odd part
+  for (std::size_t i = 0; i < randomCount(); ++i) {
+    // Below 16: odd multiples of 2^-18 make the product an exact half;
+    // ties at the 64th bit, random values and tiny ones besides.
+    Unpacked x{random() | (std::uint64_t{1} << 63), static_cast<std::int32_t>(random() % 70) - 66};
+    if (i % 4 == 0) x = unpackInteger((random() % (std::uint64_t{16} << 18)) | 1);
+    if (i % 4 == 0) x.exponent -= 18;
+    if (i % 4 == 1) x.significand = tieFor(odd, 24, 127 + static_cast<int>(random() % 2), random());
+    if (x.exponent > 3) x.exponent = 3;
+    ArithmeticFlags flags = 0;
+    const std::uint64_t expected =
+        multiply(extendedOf(x), Extended::fromBits(tenToThe17), flags).roundedToUnsigned();
+    ASSERT_EQ(timesTenToTheSeventeenRounded(x), expected) << hexOf(pack(x, false));
+  }
+}
+
+}  // namespace
+}  // namespace max3
