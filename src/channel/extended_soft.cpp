@@ -304,8 +304,10 @@ int SoftExtended::compare(SoftExtended a, SoftExtended b) {
   if (a.isNan() || b.isNan() || isInvalidOperand(a.bits()) || isInvalidOperand(b.bits())) return 2;
   if (a.isZero() && b.isZero()) return 0;
   if (a.signBit() != b.signBit()) return a.signBit() ? -1 : 1;
-  const int exponentA = a.biasedExponent();
-  const int exponentB = b.biasedExponent();
+  // Denormals and pseudo-denormals have the scale of the smallest normal
+  // exponent: by that, the significands then order them by value.
+  const int exponentA = a.biasedExponent() == 0 ? 1 : a.biasedExponent();
+  const int exponentB = b.biasedExponent() == 0 ? 1 : b.biasedExponent();
   if (exponentA == exponentB && a.significand_ == b.significand_) return 0;
   const bool below =
       exponentA != exponentB ? exponentA < exponentB : a.significand_ < b.significand_;

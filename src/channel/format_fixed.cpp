@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -37,7 +38,7 @@ std::uint64_t eightDigits(std::uint32_t n) {
   std::uint64_t word = 0;
   for (int i = 0; i < 4; ++i) {
     std::uint16_t pair;
-    std::memcpy(&pair, digitPairs + 2 * indexes[i], 2);
+    std::memcpy(&pair, digitPairs + std::size_t{2} * indexes[i], 2);
     const int shift = std::endian::native == std::endian::little ? 16 * i : 48 - 16 * i;
     word |= std::uint64_t{pair} << shift;
   }
@@ -474,7 +475,7 @@ bool commonField(ShortText& text, ExtendedBits bits, std::int32_t width, std::in
   // place left for the point, and blanks cover what came before them.
   std::uint8_t buffer[5 * maxDigits];
   std::memset(buffer, ' ', sizeof buffer);
-  std::uint8_t* const end = buffer + 3 * maxDigits;
+  std::uint8_t* const end = buffer + std::ptrdiff_t{3} * maxDigits;
   constexpr std::uint32_t tenToThe8 = 100'000'000u;
   if (count >= 8) writeEightDigits(static_cast<std::uint32_t>(rounded / tenToThe8), end - 16);
   writeEightDigits(static_cast<std::uint32_t>(rounded % tenToThe8), end - 8);
@@ -487,7 +488,7 @@ bool commonField(ShortText& text, ExtendedBits bits, std::int32_t width, std::in
   if (negative) point[-integerDigits - 1] = '-';
   const std::int32_t length = integerDigits + (negative ? 1 : 0) + decimals + 1;
   const std::int32_t size = width > length ? width : length;
-  std::memcpy(text.bytes, end - size, 2 * maxDigits);
+  std::memcpy(text.bytes, end - size, std::size_t{2} * maxDigits);
   text.length = static_cast<std::uint8_t>(size);
   return true;
 }
