@@ -79,7 +79,7 @@ differential:
 	@$(ENSURE) program test
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
 	MAX3_DIFFERENTIAL_COUNT=2000000 ./build/$(PRESET)/tests/unit_tests --gtest_filter='SoftExtended.*'
-	MAX3_DIFFERENTIAL_COUNT=17000000 ./build/$(PRESET)/tests/unit_tests --gtest_filter='FastPaths.*'
+	MAX3_DIFFERENTIAL_COUNT=17000000 ./build/$(PRESET)/tests/unit_tests --gtest_filter='FastPaths.*:IntegerSteps.*'
 
 # clang-tidy over the program's sources that this build compiles (the
 # Windows layer is built by the windows preset), with the checks in .clang-tidy.
