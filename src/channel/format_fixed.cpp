@@ -442,55 +442,23 @@ bool directField(ShortText& text, ExtendedBits bits, std::int32_t width, std::in
                           (bits.signExponent & 0x8000) != 0, integerDigits, decimals, width);
 }
 
-// The common field straight from the encoding, in integers and a few
-// stores into a blank buffer: a zero or a normal value whose fixed form
-// rounds to at most sixteen digits, 1 to 14 decimals, a width of at most
-// 32. False, with nothing written, for any other; it takes the general path.
+// The same short field where the direct way leaves it to the chain (near
+// a half): the decimal form in integers, then the field in registers.
+// False, with nothing written, for any other; it takes the general path.
 bool commonField(ShortText& text, ExtendedBits bits, std::int32_t width, std::int32_t decimals) {
-  constexpr std::int32_t maxDigits = 16;
-  if (decimals < 1 || decimals > maxDigits - 2 || width < 0 || width > 2 * maxDigits) return false;
-  Unpacked m;
-  if (!unpackNormal(bits, m)) return false;
-  std::int32_t exponent = 0;
-  if (m.exponent > 3 || (m.exponent == 3 && m.significand >= 0xA000000000000000u)) {
-    for (;;) {
-      const std::int32_t k = (m.exponent * log10Of2Scaled) >> 16;
-      if (k == 0) break;
-      exponent += k;
-      if (exponent + 1 + decimals >= maxDigits || !scaleInIntegers(m, -k)) return false;
-    }
-  }
-  // D[0] .. D[count] must fit the sixteen digits.
-  const std::int32_t count = exponent + 1 + decimals;
-  if (count >= maxDigits) return false;
-  const std::uint64_t rounded = roundedToDigits(timesTenToTheSeventeenRounded(m), count);
-  const std::int32_t integerDigits = exponent + 1 + (rounded >= powersOfTenU64[count] ? 1 : 0);
-  const bool negative = (bits.signExponent & 0x8000) != 0;
-  if (rounded < 100'000'000u && integerDigits + decimals <= 8 && width <= maxDigits &&
-      fieldInRegisters(text, eightDigits(static_cast<std::uint32_t>(rounded)), negative,
-                       integerDigits, decimals, width))
-    return true;
-
-  // The digits end where the field ends; the integer ones then move one
-  // place left for the point, and blanks cover what came before them.
-  std::uint8_t buffer[5 * maxDigits];
-  std::memset(buffer, ' ', sizeof buffer);
-  std::uint8_t* const end = buffer + std::ptrdiff_t{3} * maxDigits;
-  constexpr std::uint32_t tenToThe8 = 100'000'000u;
-  if (count >= 8) writeEightDigits(static_cast<std::uint32_t>(rounded / tenToThe8), end - 16);
-  writeEightDigits(static_cast<std::uint32_t>(rounded % tenToThe8), end - 8);
-  std::uint8_t* const point = end - decimals - 1;
-  std::uint8_t integers[maxDigits];
-  std::memcpy(integers, end - decimals - maxDigits, maxDigits);
-  std::memcpy(point - maxDigits, integers, maxDigits);
-  std::memset(point - integerDigits - maxDigits, ' ', maxDigits);
-  *point = '.';
-  if (negative) point[-integerDigits - 1] = '-';
-  const std::int32_t length = integerDigits + (negative ? 1 : 0) + decimals + 1;
-  const std::int32_t size = width > length ? width : length;
-  std::memcpy(text.bytes, end - size, std::size_t{2} * maxDigits);
-  text.length = static_cast<std::uint8_t>(size);
-  return true;
+  constexpr std::uint64_t limit = 100'000'000u;
+  if (decimals < 1 || decimals > 6 || width < 0 || width > 16) return false;
+  // From 2^27 on, more than eight digits: no scaling for nothing.
+  if ((bits.signExponent & 0x7FFF) > extendedExponentBias + 26) return false;
+  ScaledDecimal parts;
+  if (!decimalInIntegers(bits, false, parts) || parts.exponent > 6) return false;
+  const std::int32_t count = parts.exponent + 1 + decimals;
+  const std::uint64_t rounded = roundedToDigits(parts.mantissa, count);
+  const std::int32_t integerDigits =
+      parts.exponent + 1 + (rounded >= powersOfTenU64[count] ? 1 : 0);
+  return rounded < limit && integerDigits + decimals <= 8 &&
+         fieldInRegisters(text, eightDigits(static_cast<std::uint32_t>(rounded)),
+                          (bits.signExponent & 0x8000) != 0, integerDigits, decimals, width);
 }
 
 // Apart, so that the common field's path saves and restores no more than

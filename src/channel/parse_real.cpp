@@ -12,6 +12,10 @@ bool isDigit(std::uint8_t c) {
   return c >= '0' && c <= '9';
 }
 
+// Up to this, one more digit step v * 10 + d keeps the digits' value an
+// integer that fits 64 bits: exact.
+constexpr std::uint64_t largestExact = (UINT64_MAX - 9) / 10;
+
 // Exponent digits beyond this no longer change the outcome: a text holds at
 // most 2^32 fraction digits, so the scale is then 5120 or more, infinity or
 // zero. Holding the exponent here keeps it from overflowing.
@@ -37,7 +41,6 @@ class DigitValue {
   Extended value() const { return exact_ ? Extended::fromInteger(integer_) : value_; }
 
  private:
-  static constexpr std::uint64_t largestExact = (UINT64_MAX - 9) / 10;
   std::uint64_t integer_ = 0;
   bool exact_ = true;
   Extended value_;
@@ -50,7 +53,6 @@ class DigitValue {
 // range. Apart: few tokens have more than 19 digits.
 [[gnu::noinline]] bool longDigits(const std::uint8_t* from, const std::uint8_t* to, std::int32_t n,
                                   Unpacked& value) {
-  constexpr std::uint64_t largestExact = (UINT64_MAX - 9) / 10;
   std::uint64_t integer = 0;
   for (; from != to && integer <= largestExact; ++from) {
     if (*from != '.') integer = integer * 10 + (*from - '0');
