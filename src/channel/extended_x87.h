@@ -127,7 +127,13 @@ class X87Extended {
   double toDouble(ArithmeticFlags& flags) const {
     // Below the threshold is every value that stores silently; the one
     // comparison is unordered for a NaN and for a refused encoding.
-    if (__builtin_fabsl(value_) < doubleOverflowThreshold) return static_cast<double>(value_);
+    const long double size = __builtin_fabsl(value_);
+    if (size < doubleOverflowThreshold) {
+      // Below the double's normal range the unit denormalizes through a
+      // microcode assist, slower than the whole conversion otherwise.
+      if (size < smallestNormalDouble && size != 0) return belowNormalDouble(bits());
+      return static_cast<double>(value_);
+    }
     if (isInvalidOperand(bits())) {
       flags |= invalidOperationFlag;
     } else if (isFinite()) {
@@ -154,6 +160,25 @@ class X87Extended {
 
  private:
   static constexpr long double doubleOverflowThreshold = 0x1.fffffffffffff8p1023L;
+  static constexpr long double smallestNormalDouble = 0x1p-1022L;
+
+  // A value below the smallest normal double as the store rounds it: to a
+  // whole number of units of 2^-1074, to nearest, ties to even; a carry out
+  // of the denormals gives the smallest normal.
+  static double belowNormalDouble(ExtendedBits bits) {
+    const std::uint64_t sign = std::uint64_t{bits.signExponent & 0x8000u} << 48;
+    const int field = bits.signExponent & 0x7FFF;
+    // The value is significand * 2^(field - 16383 - 63), so in units it is
+    // the significand shifted right by this, 12 at least here.
+    const int shift = 16383 + 63 - 1074 - field;
+    if (field == 0 || shift > 64) return std::bit_cast<double>(sign);  // below half a unit
+    const std::uint64_t kept = shift == 64 ? 0 : bits.significand >> shift;
+    const std::uint64_t dropped =
+        shift == 64 ? bits.significand : bits.significand & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    const bool up = dropped > half || (dropped == half && (kept & 1) != 0);
+    return std::bit_cast<double>(sign | (kept + (up ? 1 : 0)));
+  }
 
   constexpr explicit X87Extended(long double value) : value_(value) {}
 

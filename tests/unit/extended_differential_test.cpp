@@ -296,11 +296,21 @@ TEST(SoftExtended, RoundingToAnIntegerAgreesWithTheUnit) {
 
 TEST(SoftExtended, StoringAndWideningDoublesAgreeWithTheUnit) {
   Operands operands(4);
-  std::vector<ExtendedBits> values = {
-      {0xFFFFFFFFFFFFFC00u, bias + 1023}, {0xFFFFFFFFFFFFFBFFu, bias + 1023},
-      {0xFFFFFFFFFFFFF800u, bias + 1023}, {1ull << 63, bias + 1024},
-      {0xFFFFFFFFFFFFFFFFu, bias - 1023}, {0x8000000000000400u, bias - 1075},
-      {0x8000000000000000u, bias - 1075}, {0x8000000000000001u, bias - 1075}};
+  std::vector<ExtendedBits> values = {{0xFFFFFFFFFFFFFC00u, bias + 1023},
+                                      {0xFFFFFFFFFFFFFBFFu, bias + 1023},
+                                      {0xFFFFFFFFFFFFF800u, bias + 1023},
+                                      {1ull << 63, bias + 1024},
+                                      {0xFFFFFFFFFFFFFFFFu, bias - 1023},
+                                      {0x8000000000000400u, bias - 1075},
+                                      {0x8000000000000000u, bias - 1075},
+                                      {0x8000000000000001u, bias - 1075},
+                                      // Ties among the denormals, to the even unit below and above.
+                                      {0xC000000000000000u, bias - 1074},
+                                      {0xA000000000000000u, bias - 1073},
+                                      {0x8000000000000800u, bias - 1023},
+                                      {0x8000000000001800u, bias - 1023},
+                                      {0xFFFFFFFFFFFFFFFFu, bias - 1075},
+                                      {0x8000000000000000u, bias - 1076}};
   for (std::size_t i = 0; i < randomCount(); ++i)
     values.push_back(operands.next());
   for (const ExtendedBits& v : values) {
