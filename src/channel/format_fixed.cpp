@@ -133,9 +133,13 @@ class TextOut {
 
   void put(char c) { *cursor_++ = static_cast<std::uint8_t>(c); }
   // Byte by byte: the pieces are a few bytes long, shorter than a call.
+  // The cursor is kept in a register meanwhile: a byte stored through it
+  // could otherwise be the cursor itself, to be read back each time.
   void put(std::string_view part) {
+    std::uint8_t* at = cursor_;
     for (char c : part)
-      *cursor_++ = static_cast<std::uint8_t>(c);
+      *at++ = static_cast<std::uint8_t>(c);
+    cursor_ = at;
   }
   // A short run is one fixed-size store, the cursor advanced by the run:
   // the field's pieces are a few bytes, and a store of a constant size is
@@ -150,14 +154,17 @@ class TextOut {
     for (; count > 0; --count)
       *cursor_++ = ' ';
   }
+  // Digits in runs of a burst, while the text and the digits hold one.
   void digits(const DigitString& from, std::int32_t start, std::int32_t count) {
-    const auto first = static_cast<std::size_t>(start);
-    if (count <= burst && room() >= burst && first + burst <= sizeof from.digit) {
+    auto first = static_cast<std::size_t>(start);
+    while (count > 0 && room() >= burst && first + burst <= sizeof from.digit) {
       std::memcpy(cursor_, from.digit + first, burst);
-      cursor_ += count;
-      return;
+      const std::int32_t run = count < burst ? count : burst;
+      cursor_ += run;
+      first += static_cast<std::size_t>(run);
+      count -= run;
     }
-    put({from.digit + first, static_cast<std::size_t>(count)});
+    if (count > 0) put({from.digit + first, static_cast<std::size_t>(count)});
   }
 
  private:
