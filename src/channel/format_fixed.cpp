@@ -348,58 +348,66 @@ void buildField(TextOut& out, Extended x, std::int32_t width, std::int32_t decim
   fixedForm(out, negative, parts, width, decimals);
 }
 
-// A field of at most 16 bytes whose shown digits, integerDigits +
-// decimals of them (decimals from 1 on), end one word of eight digits,
-// built in registers and stored once: the pieces are taken from the word by
-// shifts, so that no byte is read back from memory just written, a wait
-// as long as the whole field takes otherwise. False where the target has
-// no 128-bit integers or keeps the bytes of a word the other way round.
-// The field's bytes as one integer of type Field (the first byte lowest),
-// the shown digits the top integerDigits + decimals bytes of `word`.
-template <class Field>
-Field fieldBytes(std::uint64_t word, bool negative, std::int32_t integerDigits,
-                 std::int32_t decimals, std::int32_t padding) {
-  constexpr std::uint64_t blankWord = 0x2020'2020'2020'2020u;
-  const Field blanks = static_cast<Field>(Field{blankWord} << 32 << 32 | blankWord);
-  const std::int32_t shown = integerDigits + decimals;
-  const std::uint64_t decimalBytes = word >> (8 * (8 - decimals));
-  const std::uint64_t integerBytes =
-      (word >> (8 * (8 - shown))) & (~std::uint64_t{0} >> (8 * (8 - integerDigits)));
-  const std::int32_t sign = negative ? 1 : 0;
-  const Field tail = Field{negative ? std::uint8_t{'-'} : std::uint8_t{0}} |
-                     Field{integerBytes} << (8 * sign) |
-                     Field{'.'} << (8 * (sign + integerDigits)) |
-                     Field{decimalBytes} << (8 * (sign + integerDigits + 1));
-  return static_cast<Field>(tail << (8 * padding) | (blanks & ((Field{1} << (8 * padding)) - 1)));
+// The count of integer digits a field shows for `rounded`, its digits
+// with `decimals` of them after the point: all above the decimals, and at
+// least one. The digit count comes from the bit length (log10(2) is about
+// 1233 / 4096) and one comparison, beside the digits rather than after them.
+std::int32_t integerDigitsOf(std::uint64_t rounded, std::int32_t decimals) {
+  const int bitLength = 64 - std::countl_zero(rounded | 1);
+  const int estimate = (bitLength * 1233) >> 12;
+  const std::int32_t digits = estimate + (rounded >= powersOfTenU64[estimate] ? 1 : 0);
+  return (digits > decimals ? digits - decimals : 1);
 }
 
-// A field of at most 16 bytes whose shown digits, integerDigits +
-// decimals of them (decimals from 1 on), end one word of eight digits,
-// built in registers and stored once: the pieces are taken from the word by
-// shifts, so that no byte is read back from memory just written, a wait as
-// long as the whole field takes otherwise. One word when the field fits
-// it, else two. False where the target has no 128-bit integers for the
-// longer ones, or keeps the bytes of a word the other way round.
-bool fieldInRegisters(ShortText& text, std::uint64_t word, bool negative,
-                      std::int32_t integerDigits, std::int32_t decimals, std::int32_t width) {
+// A field of at most 16 bytes whose shown digits (integerDigits +
+// decimals, decimals from 1 to 6) end one word of eight digits, the first
+// digit in its lowest byte: built in registers and stored once, so that no
+// byte is read back from memory just written, a wait as long as the whole
+// field takes otherwise. The field is laid out right-aligned in a frame of
+// two words, its decimals in place in the last word and its integer digits
+// one byte below them, to leave room for the point; then the frame is
+// shifted down to start the text. False where the target keeps the bytes of
+// a word the other way round, or has no 128-bit integers for a field past
+// eight bytes.
+[[gnu::always_inline]] inline bool fieldInRegisters(ShortText& text, std::uint64_t word,
+                                                    bool negative, std::int32_t integerDigits,
+                                                    std::int32_t decimals, std::int32_t width) {
   if constexpr (std::endian::native != std::endian::little) return false;
-  const std::int32_t length = (negative ? 1 : 0) + integerDigits + 1 + decimals;
+  constexpr std::uint64_t blankWord = 0x2020'2020'2020'2020u;
+  constexpr std::uint64_t minusOverBlank = '-' ^ ' ';
+  const std::int32_t point = 7 - decimals;  // its byte in the last word
+  const std::uint64_t belowPoint = (std::uint64_t{1} << (8 * point)) - 1;
+  const std::uint64_t last = (word & ~std::uint64_t{0} << (8 * (point + 1))) |
+                             std::uint64_t{'.'} << (8 * point) | ((word >> 8) & belowPoint);
+  // The frame's byte of the first integer digit shown, from 7 to 14.
+  const std::int32_t first = 8 + point - integerDigits;
+  const std::int32_t length = 16 - first + (negative ? 1 : 0);
   const std::int32_t size = width > length ? width : length;
   if (size <= 8) {
-    const auto field =
-        fieldBytes<std::uint64_t>(word, negative, integerDigits, decimals, size - length);
+    // All in the last word: blanks below the first digit, the sign among them.
+    const std::uint64_t below = (std::uint64_t{1} << (8 * (first - 8))) - 1;
+    std::uint64_t field = (last & ~below) | (blankWord & below);
+    if (negative) field ^= minusOverBlank << (8 * (first - 9));
+    field >>= 8 * (8 - size);
     std::memcpy(text.bytes, &field, sizeof field);
-  } else {
-#if defined(__SIZEOF_INT128__)
-    __extension__ using Wide = unsigned __int128;
-    const Wide field = fieldBytes<Wide>(word, negative, integerDigits, decimals, size - length);
-    std::memcpy(text.bytes, &field, sizeof field);
-#else
-    return false;
-#endif
+    text.length = static_cast<std::uint8_t>(size);
+    return true;
   }
+#if defined(__SIZEOF_INT128__)
+  __extension__ using Frame = unsigned __int128;
+  const Frame blanks = Frame{blankWord} << 64 | blankWord;
+  // The first digit below the last word, shown when all eight are.
+  const Frame digits = Frame{last} << 64 | Frame{word & 0xFF} << 56;
+  const Frame below = (Frame{1} << (8 * first)) - 1;
+  Frame field = (digits & ~below) | (blanks & below);
+  if (negative) field ^= Frame{minusOverBlank} << (8 * (first - 1));
+  field >>= 8 * (16 - size);
+  std::memcpy(text.bytes, &field, sizeof field);
   text.length = static_cast<std::uint8_t>(size);
   return true;
+#else
+  return false;
+#endif
 }
 
 // The field's digits as one integer below 10^8, straight from
@@ -440,13 +448,9 @@ bool directField(ShortText& text, ExtendedBits bits, std::int32_t width, std::in
   Unpacked a;
   std::uint64_t rounded;
   if (!unpackNormal(bits, a) || !roundedDirectly(a, decimals, rounded)) return false;
-  // As many integer digits as the rounded value has above its decimals,
-  // and at least one.
-  std::int32_t integerDigits = 1;
-  for (std::int32_t k = 1; k + decimals < 9; ++k)
-    integerDigits += rounded >= powersOfTenU64[decimals + k] ? 1 : 0;
   return fieldInRegisters(text, eightDigits(static_cast<std::uint32_t>(rounded)),
-                          (bits.signExponent & 0x8000) != 0, integerDigits, decimals, width);
+                          (bits.signExponent & 0x8000) != 0, integerDigitsOf(rounded, decimals),
+                          decimals, width);
 }
 
 // The same short field where the direct way leaves it to the chain (near
@@ -468,10 +472,10 @@ bool commonField(ShortText& text, ExtendedBits bits, std::int32_t width, std::in
                           (bits.signExponent & 0x8000) != 0, integerDigits, decimals, width);
 }
 
-// Apart, so that the common field's path saves and restores no more than
-// it uses.
-[[gnu::noinline]] void generalField(ShortText& text, Extended x, std::int32_t width,
-                                    std::int32_t decimals) {
+// Apart, so that the direct path saves and restores no more than it uses.
+[[gnu::noinline]] void otherField(ShortText& text, Extended x, std::int32_t width,
+                                  std::int32_t decimals) {
+  if (commonField(text, x.bits(), width, decimals)) return;
   TextOut out(text);
   buildField(out, x, width, decimals);
 }
@@ -480,9 +484,7 @@ bool commonField(ShortText& text, ExtendedBits bits, std::int32_t width, std::in
 
 ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals) {
   ShortText text;
-  const ExtendedBits bits = x.bits();
-  if (!directField(text, bits, width, decimals) && !commonField(text, bits, width, decimals))
-    generalField(text, x, width, decimals);
+  if (!directField(text, x.bits(), width, decimals)) otherField(text, x, width, decimals);
   return text;
 }
 
