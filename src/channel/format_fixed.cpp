@@ -208,9 +208,13 @@ void digitsOfScaled(std::uint64_t v, std::int32_t count, DigitString& digits) {
       digits.digit[i] = '0';
     return;
   }
-  // Scaled up to eighteen digits, D[count] the last of them.
-  writeEighteenDigits(roundedToDigits(v, count) * powersOfTenU64[generatedDigits - 1 - count],
-                      digits.digit);
+  // Scaled up to eight or eighteen digits, D[count] the last of them.
+  const std::uint64_t rounded = roundedToDigits(v, count);
+  if (count < 8) {
+    writeEightDigits(static_cast<std::uint32_t>(rounded * powersOfTenU64[7 - count]), digits.digit);
+    return;
+  }
+  writeEighteenDigits(rounded * powersOfTenU64[generatedDigits - 1 - count], digits.digit);
 }
 
 void exponentForm(TextOut& out, bool negative, ScaledDecimal parts, std::int32_t width) {
@@ -231,10 +235,12 @@ void exponentForm(TextOut& out, bool negative, ScaledDecimal parts, std::int32_t
   out.digits(digits, start + 1, shown - 1);
   out.put('E');
   out.put(parts.exponent < 0 ? '-' : '+');
-  std::int32_t magnitude = parts.exponent < 0 ? -parts.exponent : parts.exponent;
-  char exponentDigits[4];
-  for (int i = 3; i >= 0; --i, magnitude /= 10)
-    exponentDigits[i] = static_cast<char>('0' + magnitude % 10);
+  // Below 10^4: the exponent form never goes past 4951.
+  const auto magnitude =
+      static_cast<std::size_t>(parts.exponent < 0 ? -parts.exponent : parts.exponent);
+  const char exponentDigits[4] = {
+      digitPairs[2 * (magnitude / 100)], digitPairs[2 * (magnitude / 100) + 1],
+      digitPairs[2 * (magnitude % 100)], digitPairs[2 * (magnitude % 100) + 1]};
   out.put({exponentDigits, 4});
 }
 
