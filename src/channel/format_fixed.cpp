@@ -459,29 +459,86 @@ bool directField(ShortText& text, ExtendedBits bits, std::int32_t width, std::in
                           decimals, width);
 }
 
-// The same short field where the direct way leaves it to the chain (near
-// a half): the decimal form in integers, then the field in registers.
-// False, with nothing written, for any other; it takes the general path.
-bool commonField(ShortText& text, ExtendedBits bits, std::int32_t width, std::int32_t decimals) {
+// The short field from the decimal form, where the direct way leaves it to
+// the chain (near a half): D[0] .. D[count] rounded, then the field in
+// registers. False, with nothing written, past eight digits or 16 bytes.
+bool shortField(ShortText& text, ScaledDecimal parts, bool negative, std::int32_t width,
+                std::int32_t decimals) {
   constexpr std::uint64_t limit = 100'000'000u;
-  if (decimals < 1 || decimals > 6 || width < 0 || width > 16) return false;
-  // From 2^27 on, more than eight digits: no scaling for nothing.
-  if ((bits.signExponent & 0x7FFF) > extendedExponentBias + 26) return false;
-  ScaledDecimal parts;
-  if (!decimalInIntegers(bits, false, parts) || parts.exponent > 6) return false;
   const std::int32_t count = parts.exponent + 1 + decimals;
   const std::uint64_t rounded = roundedToDigits(parts.mantissa, count);
   const std::int32_t integerDigits =
       parts.exponent + 1 + (rounded >= powersOfTenU64[count] ? 1 : 0);
-  return rounded < limit && integerDigits + decimals <= 8 &&
-         fieldInRegisters(text, eightDigits(static_cast<std::uint32_t>(rounded)),
-                          (bits.signExponent & 0x8000) != 0, integerDigits, decimals, width);
+  return width <= 16 && rounded < limit && integerDigits + decimals <= 8 &&
+         fieldInRegisters(text, eightDigits(static_cast<std::uint32_t>(rounded)), negative,
+                          integerDigits, decimals, width);
 }
 
-// Apart, so that the direct path saves and restores no more than it uses.
+// A fixed field of more than eight digits (up to 36 integer digits and 6
+// decimals, a width of at most 32), stored straight into the text, so that
+// no byte is read back: blanks first; then D[0] .. D[18] as one run, placed
+// so that the first digit shown lands where it belongs, with zeros after
+// D[18]; then the last eight bytes, the point among them, built in
+// registers as the short field builds them; last the byte before the
+// digits, which the run's D[0] may have covered, and the length.
+bool wideField(ShortText& text, ScaledDecimal parts, bool negative, std::int32_t width,
+               std::int32_t decimals) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  if (width > 32) return false;
+  const std::int32_t count = parts.exponent + 1 + decimals;
+  // D[0] .. D[count] as one integer, and D[0] .. D[18] with zeros after D[count].
+  const std::uint64_t upToCount =
+      count < generatedDigits ? roundedToDigits(parts.mantissa, count) : parts.mantissa;
+  const std::uint64_t run =
+      count < generatedDigits ? upToCount * powersOfTenU64[generatedDigits - count] : upToCount;
+  const std::int32_t carried = run >= tenToThe18 ? 1 : 0;
+  const std::int32_t integerDigits = parts.exponent + 1 + carried;
+  const std::int32_t sign = negative ? 1 : 0;
+  const std::int32_t length = sign + integerDigits + 1 + decimals;
+  const std::int32_t size = width > length ? width : length;
+  const std::int32_t first = size - length + sign;  // the first digit's byte
+  // The text's bytes start one byte into it, after the length: the run may
+  // begin on the length, which is written last.
+  auto* const whole = reinterpret_cast<std::uint8_t*>(&text);
+  std::memset(text.bytes, ' ', 48);
+  std::uint8_t* const runStart = whole + first + carried;
+  runStart[0] = static_cast<std::uint8_t>('0' + carried);
+  writeEighteenDigits(run - (carried != 0 ? tenToThe18 : 0), reinterpret_cast<char*>(runStart + 1));
+  // The last eight digits, D[count - 7] .. D[count], zeros past D[18].
+  std::uint64_t lastEight = upToCount % 100'000'000u;
+  if (count > generatedDigits) {
+    std::memset(runStart + generatedDigits + 1, '0', 32);
+    const std::int32_t zeros = count - generatedDigits;
+    lastEight = zeros >= 8 ? 0 : upToCount % powersOfTenU64[8 - zeros] * powersOfTenU64[zeros];
+  }
+  const std::uint64_t word = eightDigits(static_cast<std::uint32_t>(lastEight));
+  const std::int32_t point = 7 - decimals;
+  const std::uint64_t belowPoint = (std::uint64_t{1} << (8 * point)) - 1;
+  const std::uint64_t last = (word & ~std::uint64_t{0} << (8 * (point + 1))) |
+                             std::uint64_t{'.'} << (8 * point) | ((word >> 8) & belowPoint);
+  std::memcpy(text.bytes + size - 8, &last, sizeof last);
+  if (first > 0) text.bytes[first - 1] = negative ? '-' : ' ';
+  text.length = static_cast<std::uint8_t>(size);
+  return true;
+}
+
+// Apart, so that the direct path saves and restores no more than it uses:
+// the fixed fields of 1 to 6 decimals from the decimal form in integers,
+// or else the general path.
 [[gnu::noinline]] void otherField(ShortText& text, Extended x, std::int32_t width,
                                   std::int32_t decimals) {
-  if (commonField(text, x.bits(), width, decimals)) return;
+  const ExtendedBits bits = x.bits();
+  const bool negative = (bits.signExponent & 0x8000) != 0;
+  // From 2^120 on the value passes 10^36: the exponent form, no scaling
+  // for nothing.
+  const bool fixed = (bits.signExponent & 0x7FFF) < extendedExponentBias + 120;
+  ScaledDecimal parts;
+  if (fixed && decimals >= 1 && decimals <= 6 && width >= 0 &&
+      decimalInIntegers(bits, false, parts) && parts.exponent <= largestFixedExponent) {
+    if (parts.exponent + 1 + decimals <= 8 ? shortField(text, parts, negative, width, decimals)
+                                           : wideField(text, parts, negative, width, decimals))
+      return;
+  }
   TextOut out(text);
   buildField(out, x, width, decimals);
 }
