@@ -105,9 +105,6 @@ TEST(Report, UnavailableStandardErrorIsSilent) {
 // The exit path delivers what the output channel holds; output that this
 // last delivery lost is reported, and the status becomes 1.
 TEST(ExitPath, OutputLostAtExitIsReportedWithStatus1) {
-  // In a fresh process: a report written by an earlier test in this one
-  // would keep the lost output's report silent.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         testing::FakePlatform fake;
