@@ -16,6 +16,7 @@ namespace {
 // floor(log10(2) * 65536): estimates a decimal exponent from a binary one.
 constexpr std::int32_t log10Of2Scaled = 19728;
 constexpr std::int32_t largestFixedExponent = 35;
+constexpr std::uint64_t tenToThe8 = 100'000'000u;
 constexpr std::uint64_t tenToThe17 = 100'000'000'000'000'000u;
 constexpr std::uint64_t tenToThe18 = 1'000'000'000'000'000'000u;
 // Characters of the exponent form besides its digits: sign, point, E, sign, 4 digits.
@@ -113,7 +114,6 @@ std::uint64_t dividedByPowerOfTen(std::uint64_t v, std::int32_t k) {
 
 // The eighteen digits of v < 10^18, with leading zeros.
 void writeEighteenDigits(std::uint64_t v, char* out) {
-  constexpr std::uint64_t tenToThe8 = 100'000'000u;
   constexpr std::uint64_t tenToThe16 = tenToThe8 * tenToThe8;
   const auto pair = static_cast<std::size_t>(v / tenToThe16);
   const std::uint64_t rest = v % tenToThe16;
@@ -365,6 +365,17 @@ std::int32_t integerDigitsOf(std::uint64_t rounded, std::int32_t decimals) {
   return (digits > decimals ? digits - decimals : 1);
 }
 
+// The last eight bytes of a field of 1 to 6 decimals whose digits end
+// `word` (eight digits, the first in its lowest byte): the decimals in
+// place, the point below them, and the integer digits one byte further
+// down, the word's first digit dropped to make room.
+std::uint64_t lastWordWithPoint(std::uint64_t word, std::int32_t decimals) {
+  const std::int32_t point = 7 - decimals;  // the point's byte
+  const std::uint64_t belowPoint = (std::uint64_t{1} << (8 * point)) - 1;
+  return (word & ~std::uint64_t{0} << (8 * (point + 1))) | std::uint64_t{'.'} << (8 * point) |
+         ((word >> 8) & belowPoint);
+}
+
 // A field of at most 16 bytes whose shown digits (integerDigits +
 // decimals, decimals from 1 to 6) end one word of eight digits, the first
 // digit in its lowest byte: built in registers and stored once, so that no
@@ -381,12 +392,9 @@ std::int32_t integerDigitsOf(std::uint64_t rounded, std::int32_t decimals) {
   if constexpr (std::endian::native != std::endian::little) return false;
   constexpr std::uint64_t blankWord = 0x2020'2020'2020'2020u;
   constexpr std::uint64_t minusOverBlank = '-' ^ ' ';
-  const std::int32_t point = 7 - decimals;  // its byte in the last word
-  const std::uint64_t belowPoint = (std::uint64_t{1} << (8 * point)) - 1;
-  const std::uint64_t last = (word & ~std::uint64_t{0} << (8 * (point + 1))) |
-                             std::uint64_t{'.'} << (8 * point) | ((word >> 8) & belowPoint);
+  const std::uint64_t last = lastWordWithPoint(word, decimals);
   // The frame's byte of the first integer digit shown, from 7 to 14.
-  const std::int32_t first = 8 + point - integerDigits;
+  const std::int32_t first = 15 - decimals - integerDigits;
   const std::int32_t length = 16 - first + (negative ? 1 : 0);
   const std::int32_t size = width > length ? width : length;
   if (size <= 8) {
@@ -425,7 +433,6 @@ std::int32_t integerDigitsOf(std::uint64_t rounded, std::int32_t decimals) {
 // from a half the nearest integer is the chain's. False near a half: the
 // chain decides.
 bool roundedDirectly(Unpacked a, std::int32_t decimals, std::uint64_t& rounded) {
-  constexpr std::uint64_t limit = 100'000'000u;
   // Below 2^-24 the value times 10^6 is below 0.06.
   if (a.significand == 0 || a.exponent < -24) {
     rounded = 0;
@@ -437,13 +444,13 @@ bool roundedDirectly(Unpacked a, std::int32_t decimals, std::uint64_t& rounded) 
   const std::uint64_t scaled = (a.significand >> 24) * powersOfTenU64[decimals];
   const int shift = 39 - a.exponent;
   const std::uint64_t integer = scaled >> shift;
-  if (integer >= limit) return false;
+  if (integer >= tenToThe8) return false;
   const std::uint64_t fraction = scaled & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
   const std::uint64_t distance = fraction > half ? fraction - half : half - fraction;
   if (distance <= half >> 5) return false;
   rounded = integer + (fraction > half ? 1 : 0);
-  return rounded < limit;
+  return rounded < tenToThe8;
 }
 
 // The shortest way to the common field: 1 to 6 decimals, a width of at most
@@ -464,12 +471,11 @@ bool directField(ShortText& text, ExtendedBits bits, std::int32_t width, std::in
 // registers. False, with nothing written, past eight digits or 16 bytes.
 bool shortField(ShortText& text, ScaledDecimal parts, bool negative, std::int32_t width,
                 std::int32_t decimals) {
-  constexpr std::uint64_t limit = 100'000'000u;
   const std::int32_t count = parts.exponent + 1 + decimals;
   const std::uint64_t rounded = roundedToDigits(parts.mantissa, count);
   const std::int32_t integerDigits =
       parts.exponent + 1 + (rounded >= powersOfTenU64[count] ? 1 : 0);
-  return width <= 16 && rounded < limit && integerDigits + decimals <= 8 &&
+  return width <= 16 && rounded < tenToThe8 && integerDigits + decimals <= 8 &&
          fieldInRegisters(text, eightDigits(static_cast<std::uint32_t>(rounded)), negative,
                           integerDigits, decimals, width);
 }
@@ -505,17 +511,14 @@ bool wideField(ShortText& text, ScaledDecimal parts, bool negative, std::int32_t
   runStart[0] = static_cast<std::uint8_t>('0' + carried);
   writeEighteenDigits(run - (carried != 0 ? tenToThe18 : 0), reinterpret_cast<char*>(runStart + 1));
   // The last eight digits, D[count - 7] .. D[count], zeros past D[18].
-  std::uint64_t lastEight = upToCount % 100'000'000u;
+  std::uint64_t lastEight = upToCount % tenToThe8;
   if (count > generatedDigits) {
     std::memset(runStart + generatedDigits + 1, '0', 32);
     const std::int32_t zeros = count - generatedDigits;
     lastEight = zeros >= 8 ? 0 : upToCount % powersOfTenU64[8 - zeros] * powersOfTenU64[zeros];
   }
-  const std::uint64_t word = eightDigits(static_cast<std::uint32_t>(lastEight));
-  const std::int32_t point = 7 - decimals;
-  const std::uint64_t belowPoint = (std::uint64_t{1} << (8 * point)) - 1;
-  const std::uint64_t last = (word & ~std::uint64_t{0} << (8 * (point + 1))) |
-                             std::uint64_t{'.'} << (8 * point) | ((word >> 8) & belowPoint);
+  const std::uint64_t last =
+      lastWordWithPoint(eightDigits(static_cast<std::uint32_t>(lastEight)), decimals);
   std::memcpy(text.bytes + size - 8, &last, sizeof last);
   if (first > 0) text.bytes[first - 1] = negative ? '-' : ' ';
   text.length = static_cast<std::uint8_t>(size);
