@@ -38,6 +38,17 @@ def reciprocal_table(name, exponents):
     return f"inline constexpr std::uint64_t {name}[] = {{\n" + "\n".join(rows) + "\n};\n"
 
 
+def inverse_table(name, exponents):
+    """For each entry's significand d past 1e0, ceil(2^191 / d) to 128 bits,
+    high word first: division by that power as one multiplication."""
+    rows = ["    {0u, 0u},  // 1e0: unused"]
+    for k in exponents:
+        significand, _ = nearest_extended(10**k)
+        inverse = -(-(1 << 191) // significand)
+        rows.append(f"    {{0x{inverse >> 64:016X}u, 0x{inverse & ((1 << 64) - 1):016X}u}},  // 1e{k}")
+    return f"inline constexpr Words {name}[] = {{\n" + "\n".join(rows) + "\n};\n"
+
+
 def native_table(name, exponents):
     """The same values as exact hexadecimal long double literals, for the x87
     unit to load straight from memory."""
@@ -54,7 +65,8 @@ def main():
     print("#pragma once\n")
     print("// clang-format off")
     print("#include <cstdint>\n")
-    print('#include "channel/extended_bits.h"\n')
+    print('#include "channel/extended_bits.h"')
+    print('#include "channel/wide_integer.h"\n')
     print("namespace max3::powers {\n")
     print("// 1e0 .. 1e31")
     print(table("small", range(0, 32)))
@@ -70,6 +82,8 @@ def main():
     print(reciprocal_table("smallReciprocal", range(0, 32)))
     print(reciprocal_table("middleReciprocal", [0] + [32 * j for j in range(1, 16)]))
     print(reciprocal_table("largeReciprocal", [0] + [512 * j for j in range(1, 10)]))
+    print("// The small powers' significands inverted to 128 bits, rounded up.")
+    print(inverse_table("smallInverse", range(1, 32)))
     print("}  // namespace max3::powers")
     print("// clang-format on")
 

@@ -92,6 +92,26 @@ inline Unpacked factor(ExtendedBits power) {
   return {power.significand, power.signExponent - extendedExponentBias};
 }
 
+// a / 10^k, k from 1 to 31, as one multiplication by the power's
+// significand inverted to 128 bits and rounded up: the product passes
+// a * 2^191 / b by less than a, one unit of its third word, so its top two
+// words round as the exact quotient does unless the word below the kept 64
+// bits sits at the half way. (A quotient of 64-bit significands is never
+// exactly half way between two 64-bit values.) There the division decides.
+inline Unpacked divideBySmallPower(Unpacked a, std::int32_t k) {
+  if (a.significand == 0) return a;
+  const Unpacked b = factor(powers::small[k]);
+  const Words inverse = powers::smallInverse[k];
+  const Words low = multiplyWide(a.significand, inverse.low);
+  Words w = multiplyWide(a.significand, inverse.high);
+  w.low += low.high;
+  w.high += w.low < low.high ? 1 : 0;
+  const unsigned shift = static_cast<unsigned>(w.high >> 63) ^ 1u;
+  if ((w.low << shift) == topBit) [[unlikely]]
+    return divide(a, b, powers::smallReciprocal[k]);
+  return roundToExtended(w, a.exponent - b.exponent);
+}
+
 bool scaleFar(Unpacked& x, std::int32_t n);
 
 }  // namespace integer_steps
@@ -107,7 +127,7 @@ inline bool scaleInIntegers(Unpacked& x, std::int32_t n) {
     return x.exponent <= largestNormalExponent;
   }
   if (n < 0 && n > -32) {
-    x = divide(x, factor(powers::small[-n]), powers::smallReciprocal[-n]);
+    x = divideBySmallPower(x, -n);
     return x.exponent >= smallestNormalExponent;
   }
   return n == 0 || scaleFar(x, n);

@@ -83,6 +83,24 @@ TEST(IntegerSteps, ScalingGivesTheArithmeticsBits) {
   expectSameScale({}, -5119);
 }
 
+TEST(IntegerSteps, QuotientsAHairFromAHalfGiveTheArithmeticsBits) {
+  // Dividends whose quotient by the rounded 10^k lies within 2^-65 of a
+  // half below its 64th bit, so near that the product by the inverse
+  // cannot tell the side (10^29 to 10^31) or only just can (10^27, 10^28).
+  const struct {
+    std::uint64_t significand;
+    std::int32_t k;
+  } cases[] = {{0xD038E6F88E62B048u, 27},
+               {0x820D7ADA5AFF035Eu, 28},
+               {0x963ABDFA31B63804u, 29},
+               {0xB07D255DFE9FA2CDu, 30},
+               {0xC60A923CDD772880u, 31}};
+  for (const auto& c : cases) {
+    expectSameScale({c.significand, 0}, -c.k);
+    expectSameScale({c.significand, 0}, c.k);
+  }
+}
+
 TEST(IntegerSteps, DigitStepsGiveTheArithmeticsBits) {
   std::mt19937_64 random(22);
   for (std::size_t i = 0; i < randomCount(); ++i) {
