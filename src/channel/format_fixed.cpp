@@ -299,14 +299,18 @@ void generateDigits(Extended m, std::int32_t count, DigitString& digits) {
 
 namespace {
 
+// The fixed form scales a value into [1, 10) only from 10 on.
+bool belowTen(Unpacked m) {
+  return m.exponent < 3 || (m.exponent == 3 && m.significand < 0xA000000000000000u);
+}
+
 // The decimal form in integers, for a zero or a normal value; false for any
 // other encoding or where a scaling step would leave the normal range.
 bool decimalInIntegers(ExtendedBits bits, bool normalized, ScaledDecimal& parts) {
   Unpacked m;
   if (!unpackNormal(bits, m)) return false;
   std::int32_t exponent = 0;
-  const bool belowTen = m.exponent < 3 || (m.exponent == 3 && m.significand < 0xA000000000000000u);
-  if (normalized || !belowTen) {
+  if (normalized || !belowTen(m)) {
     while (m.significand != 0) {
       const std::int32_t k = (m.exponent * log10Of2Scaled) >> 16;
       if (k == 0) break;
@@ -424,15 +428,25 @@ std::uint64_t lastWordWithPoint(std::uint64_t word, std::int32_t decimals) {
 #endif
 }
 
+// The chain for a value below 10, which takes no scaling: the product by
+// 10^17 and its integer, then the half up at the field's last digit. Apart,
+// so that the direct way's own path saves no registers for it.
+[[gnu::noinline]] std::uint64_t nearHalfBelowTen(Unpacked a, std::int32_t decimals) {
+  const std::int32_t dropped = generatedDigits - 1 - decimals;
+  return dividedByPowerOfTen(timesTenToTheSeventeenRounded(a) + powersOfTenU64[dropped] / 2,
+                             dropped);
+}
+
 // The field's digits as one integer below 10^8, straight from
 // a * 10^decimals. The chain of roundings the digits take otherwise (the
 // scaling into [1, 16), the product by 10^17 and its integer, the half up
 // at the field's last digit) moves the value by far less than 1/64 of the
 // last digit for a field this short, and so does taking the significand's
 // top 40 bits here (an error below 2^-39 of a value below 10^8); so away
-// from a half the nearest integer is the chain's. False near a half: the
-// chain decides.
-bool roundedDirectly(Unpacked a, std::int32_t decimals, std::uint64_t& rounded) {
+// from a half the nearest integer is the chain's. Near a half the chain
+// decides: below 10 it is short, and taken here; from 10 on, false.
+[[gnu::always_inline]] inline bool roundedDirectly(Unpacked a, std::int32_t decimals,
+                                                   std::uint64_t& rounded) {
   // Below 2^-24 the value times 10^6 is below 0.06.
   if (a.significand == 0 || a.exponent < -24) {
     rounded = 0;
@@ -448,15 +462,20 @@ bool roundedDirectly(Unpacked a, std::int32_t decimals, std::uint64_t& rounded) 
   const std::uint64_t fraction = scaled & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
   const std::uint64_t distance = fraction > half ? fraction - half : half - fraction;
-  if (distance <= half >> 5) return false;
+  if (distance <= half >> 5) {
+    if (!belowTen(a)) return false;
+    rounded = nearHalfBelowTen(a, decimals);
+    return true;
+  }
   rounded = integer + (fraction > half ? 1 : 0);
   return rounded < tenToThe8;
 }
 
 // The shortest way to the common field: 1 to 6 decimals, a width of at most
-// 16, a zero or a normal value whose digits are at most eight and not near
-// a half. False, with nothing written, for any other.
-bool directField(ShortText& text, ExtendedBits bits, std::int32_t width, std::int32_t decimals) {
+// 16, a zero or a normal value whose digits are at most eight, and not near
+// a half from 10 on. False, with nothing written, for any other.
+[[gnu::always_inline]] inline bool directField(ShortText& text, ExtendedBits bits,
+                                               std::int32_t width, std::int32_t decimals) {
   if (decimals < 1 || decimals > 6 || width < 0 || width > 16) return false;
   Unpacked a;
   std::uint64_t rounded;
@@ -550,7 +569,10 @@ bool wideField(ShortText& text, ScaledDecimal parts, bool negative, std::int32_t
 
 ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals) {
   ShortText text;
-  if (!directField(text, x.bits(), width, decimals)) otherField(text, x, width, decimals);
+  // The dialogue's field, with its shifts and masks as constants.
+  const bool direct = width == 8 && decimals == 3 ? directField(text, x.bits(), 8, 3)
+                                                  : directField(text, x.bits(), width, decimals);
+  if (!direct) otherField(text, x, width, decimals);
   return text;
 }
 
