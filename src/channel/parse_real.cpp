@@ -1,6 +1,8 @@
 #include "channel/parse_real.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "channel/integer_steps.h"
 #include "channel/power_of_ten.h"
@@ -47,13 +49,49 @@ class DigitValue {
   ArithmeticFlags& flags_;
 };
 
+// The value of the eight digits at p, the first the most significant; false
+// where a byte is no digit. Each step joins neighbours in one word: pairs,
+// then fours, then the eight.
+bool eightDigitsAt(const std::uint8_t* p, std::uint64_t& value) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  constexpr std::uint64_t highNibbles = 0xF0F0'F0F0'F0F0'F0F0u;
+  constexpr std::uint64_t zeros = 0x3030'3030'3030'3030u;
+  // A byte is a digit when it and the byte 6 above it are both 0x3_. A carry
+  // out of a byte comes only from one that is no digit.
+  if ((word & highNibbles) != zeros || ((word + 0x0606'0606'0606'0606u) & highNibbles) != zeros)
+    return false;
+  const std::uint64_t digits = word - zeros;
+  const std::uint64_t pairs = (digits * 10 + (digits >> 8)) & 0x00FF'00FF'00FF'00FFu;
+  const std::uint64_t fours = (pairs * 100 + (pairs >> 16)) & 0x0000'FFFF'0000'FFFFu;
+  value = (fours & 0xFFFF'FFFFu) * 10'000 + (fours >> 32);
+  return true;
+}
+
 // The value of digits from..to (a point among them skipped), as the digit
 // steps give it: exact while it is an integer that fits, then one rounded
 // step a digit; scaled by 10^n. False where a step would leave the normal
 // range. Apart: few tokens have more than 19 digits.
 [[gnu::noinline]] bool longDigits(const std::uint8_t* from, const std::uint8_t* to, std::int32_t n,
                                   Unpacked& value) {
+  // There are more than 19 digits, and the first 19 always fit 64 bits:
+  // eight at a time while no point is among them.
   std::uint64_t integer = 0;
+  int count = 0;
+  std::uint64_t eight;
+  while (count < 16 && eightDigitsAt(from, eight)) {
+    integer = integer * 100'000'000 + eight;
+    from += 8;
+    count += 8;
+  }
+  for (; count < 19; ++from) {
+    const unsigned digit = static_cast<unsigned>(*from) - '0';
+    if (digit <= 9) {
+      integer = integer * 10 + digit;
+      ++count;
+    }
+  }
   for (; from != to && integer <= largestExact; ++from) {
     if (*from != '.') integer = integer * 10 + (*from - '0');
   }

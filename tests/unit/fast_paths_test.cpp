@@ -71,6 +71,10 @@ class Tokens {
   std::string fraction() {
     return sign() + digits(below(8)) + "." + digits(1 + below(std::size_t{24}));
   }
+  // More than 19 digits, the point anywhere among them.
+  std::string longFraction() {
+    return sign() + digits(1 + below(30)) + "." + digits(20 + below(10));
+  }
   std::string exponentForm() {
     const int exponent = static_cast<int>(below(700)) - 350;
     return sign() + digits(1 + below(18)) + (below(2) == 0 ? "." + digits(below(6)) : "") + "e" +
@@ -101,6 +105,7 @@ TEST(FastPaths, ReadingGivesTheReferencesBits) {
     expectSameReading(tokens.integerThatFits());
     expectSameReading(tokens.longInteger());
     expectSameReading(tokens.fraction());
+    expectSameReading(tokens.longFraction());
     expectSameReading(tokens.exponentForm());
     expectSameReading(tokens.nearTheEnds());
     expectSameReading(tokens.notANumber());
