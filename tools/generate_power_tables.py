@@ -41,8 +41,11 @@ def reciprocal_table(name, exponents):
 def inverse_table(name, exponents):
     """For each entry's significand d past 1e0, ceil(2^191 / d) to 128 bits,
     high word first: division by that power as one multiplication."""
-    rows = ["    {0u, 0u},  // 1e0: unused"]
+    rows = []
     for k in exponents:
+        if k == 0:
+            rows.append("    {0u, 0u},  // 1e0: unused")
+            continue
         significand, _ = nearest_extended(10**k)
         inverse = -(-(1 << 191) // significand)
         rows.append(f"    {{0x{inverse >> 64:016X}u, 0x{inverse & ((1 << 64) - 1):016X}u}},  // 1e{k}")
@@ -82,8 +85,10 @@ def main():
     print(reciprocal_table("smallReciprocal", range(0, 32)))
     print(reciprocal_table("middleReciprocal", [0] + [32 * j for j in range(1, 16)]))
     print(reciprocal_table("largeReciprocal", [0] + [512 * j for j in range(1, 10)]))
-    print("// The small powers' significands inverted to 128 bits, rounded up.")
-    print(inverse_table("smallInverse", range(1, 32)))
+    print("// The three tables' significands inverted to 128 bits, rounded up.")
+    print(inverse_table("smallInverse", range(0, 32)))
+    print(inverse_table("middleInverse", [0] + [32 * j for j in range(1, 16)]))
+    print(inverse_table("largeInverse", [0] + [512 * j for j in range(1, 10)]))
     print("}  // namespace max3::powers")
     print("// clang-format on")
 

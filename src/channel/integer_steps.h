@@ -92,23 +92,24 @@ inline Unpacked factor(ExtendedBits power) {
   return {power.significand, power.signExponent - extendedExponentBias};
 }
 
-// a / 10^k, k from 1 to 31, as one multiplication by the power's
-// significand inverted to 128 bits and rounded up: the product passes
-// a * 2^191 / b by less than a, one unit of its third word, so its top two
-// words round as the exact quotient does unless the word below the kept 64
-// bits sits at the half way. (A quotient of 64-bit significands is never
-// exactly half way between two 64-bit values.) There the division decides.
-inline Unpacked divideBySmallPower(Unpacked a, std::int32_t k) {
+// a / b, b a power of ten past 1 given with its significand inverted to
+// 128 bits and rounded up, and with its reciprocal: one multiplication by
+// the inverse. The product passes a * 2^191 / b by less than a, one unit of
+// its third word, so its top two words round as the exact quotient does
+// unless the word below the kept 64 bits sits at the half way. (A quotient
+// of 64-bit significands is never exactly half way between two 64-bit
+// values.) There the division decides.
+inline Unpacked divideByPower(Unpacked a, const ExtendedBits& power, const Words& inverse,
+                              const std::uint64_t& reciprocal) {
   if (a.significand == 0) return a;
-  const Unpacked b = factor(powers::small[k]);
-  const Words inverse = powers::smallInverse[k];
+  const Unpacked b = factor(power);
   const Words low = multiplyWide(a.significand, inverse.low);
   Words w = multiplyWide(a.significand, inverse.high);
   w.low += low.high;
   w.high += w.low < low.high ? 1 : 0;
   const unsigned shift = static_cast<unsigned>(w.high >> 63) ^ 1u;
   if ((w.low << shift) == topBit) [[unlikely]]
-    return divide(a, b, powers::smallReciprocal[k]);
+    return divide(a, b, reciprocal);
   return roundToExtended(w, a.exponent - b.exponent);
 }
 
@@ -127,7 +128,7 @@ inline bool scaleInIntegers(Unpacked& x, std::int32_t n) {
     return x.exponent <= largestNormalExponent;
   }
   if (n < 0 && n > -32) {
-    x = divideBySmallPower(x, -n);
+    x = divideByPower(x, powers::small[-n], powers::smallInverse[-n], powers::smallReciprocal[-n]);
     return x.exponent >= smallestNormalExponent;
   }
   return n == 0 || scaleFar(x, n);

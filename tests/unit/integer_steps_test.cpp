@@ -86,15 +86,15 @@ TEST(IntegerSteps, ScalingGivesTheArithmeticsBits) {
 TEST(IntegerSteps, QuotientsAHairFromAHalfGiveTheArithmeticsBits) {
   // Dividends whose quotient by the rounded 10^k lies within 2^-65 of a
   // half below its 64th bit, so near that the product by the inverse
-  // cannot tell the side (10^29 to 10^31) or only just can (10^27, 10^28).
+  // cannot tell the side (from 10^29 on) or only just can (10^27, 10^28).
   const struct {
     std::uint64_t significand;
     std::int32_t k;
-  } cases[] = {{0xD038E6F88E62B048u, 27},
-               {0x820D7ADA5AFF035Eu, 28},
-               {0x963ABDFA31B63804u, 29},
-               {0xB07D255DFE9FA2CDu, 30},
-               {0xC60A923CDD772880u, 31}};
+  } cases[] = {
+      {0xD038E6F88E62B048u, 27},   {0x820D7ADA5AFF035Eu, 28},   {0x963ABDFA31B63804u, 29},
+      {0xB07D255DFE9FA2CDu, 30},   {0xC60A923CDD772880u, 31},   {0xAD529388DE5B8B29u, 96},
+      {0x9C56E761D155F670u, 160},  {0xB69629141146C239u, 192},  {0x99581A3F2D427243u, 512},
+      {0xB9A477F2C9B7869Cu, 1024}, {0xBCEF83459598AA31u, 3072}, {0xBC1F0F9C312AF70Cu, 4096}};
   for (const auto& c : cases) {
     expectSameScale({c.significand, 0}, -c.k);
     expectSameScale({c.significand, 0}, c.k);
