@@ -102,74 +102,6 @@ bool eightDigitsAt(const std::uint8_t* p, std::uint64_t& value) {
   return scaleInIntegers(value, n);
 }
 
-// The common token in one pass: a sign, digits with a point among them, an
-// exponent, in integers while every step stays in the normal range.
-// Anything else (a blank, a text that is no number, a value beyond that
-// range) is left to the full parse: false.
-bool parseCommon(const std::uint8_t* text, std::uint32_t length, ParseResult& result) {
-  const std::uint8_t* at = text;
-  const std::uint8_t* const end = text + length;
-  bool negative = false;
-  if (at != end && (*at == '-' || *at == '+')) negative = *at++ == '-';
-  if (at == end) return false;
-  std::uint64_t integer = 0;
-  unsigned digit;
-  const std::uint8_t* const digitsStart = at;
-  while (at != end && (digit = static_cast<unsigned>(*at) - '0') <= 9) {
-    integer = integer * 10 + digit;
-    ++at;
-  }
-  std::int64_t fractionDigits = 0;
-  const std::uint8_t* digitsEnd = at;
-  if (at != end && *at == '.') {
-    const std::uint8_t* const fractionStart = ++at;
-    while (at != end && (digit = static_cast<unsigned>(*at) - '0') <= 9) {
-      integer = integer * 10 + digit;
-      ++at;
-    }
-    fractionDigits = at - fractionStart;
-    digitsEnd = at - 1;  // without the point
-  }
-  const std::uint8_t* const digitsStop = at;
-  std::int64_t exponent = 0;
-  if (at != end) {
-    if (*at != 'E' && *at != 'e') return false;
-    bool negativeExponent = false;
-    if (++at != end && (*at == '-' || *at == '+')) negativeExponent = *at++ == '-';
-    if (at == end) return false;
-    do {
-      digit = static_cast<unsigned>(*at) - '0';
-      if (digit > 9) return false;
-      if (exponent < exponentCeiling) exponent = exponent * 10 + digit;
-    } while (++at != end);
-    if (negativeExponent) exponent = -exponent;
-  }
-  std::int64_t n = exponent - fractionDigits;
-  if (n > scaleLimit) n = scaleLimit;
-  if (n < -scaleLimit) n = -scaleLimit;
-  // Past 19 digits the loops' integer has wrapped: the digits again, in
-  // steps, or else the full parse.
-  if (digitsEnd - digitsStart > 19) {
-    Unpacked value;
-    if (!longDigits(digitsStart, digitsStop, static_cast<std::int32_t>(n), value)) return false;
-    result = {Extended::fromBits(pack(value, negative)), 0, 0};
-    return true;
-  }
-  // In integers while the steps stay in the normal range; beyond it the
-  // arithmetic gives the denormals, the overflow and its flag.
-  Unpacked exact = unpackInteger(integer);
-  if (scaleInIntegers(exact, static_cast<std::int32_t>(n))) {
-    result = {Extended::fromBits(pack(exact, negative)), 0, 0};
-    return true;
-  }
-  ArithmeticFlags flags = 0;
-  Extended value =
-      scaleByPowerOfTen(Extended::fromInteger(integer), static_cast<std::int32_t>(n), flags);
-  if (negative) value = value.negated();
-  result = {value, 0, flags};
-  return true;
-}
-
 // Every text, step by step; apart, so that the common token's path saves
 // and restores no more than it uses.
 [[gnu::noinline]] ParseResult parseAny(const std::uint8_t* text, std::uint32_t length) {
@@ -226,12 +158,102 @@ bool parseCommon(const std::uint8_t* text, std::uint32_t length, ParseResult& re
   return {value, 0, flags};
 }
 
+// What the scan of a token's sign and digits found.
+struct DigitScan {
+  const std::uint8_t* digitsStart;  // past the sign
+  const std::uint8_t* digitsStop;   // past the digits, and the point among them
+  std::uint64_t integer;            // the digits' value, wrapped past 19 of them
+  std::int64_t digits;
+  std::int64_t fractionDigits;
+  bool negative;
+};
+
+// The rest of a token past its digits, in integers while every step stays
+// in the normal range: an exponent, more than 19 digits. Anything else (a
+// blank, a text that is no number, a value beyond that range) goes to the
+// full parse.
+[[gnu::noinline]] ParseResult restOfToken(const std::uint8_t* text, std::uint32_t length,
+                                          const DigitScan& scan) {
+  const std::uint8_t* const end = text + length;
+  if (scan.digitsStart == end) return parseAny(text, length);
+  const std::uint8_t* at = scan.digitsStop;
+  std::int64_t exponent = 0;
+  if (at != end) {
+    if (*at != 'E' && *at != 'e') return parseAny(text, length);
+    bool negativeExponent = false;
+    if (++at != end && (*at == '-' || *at == '+')) negativeExponent = *at++ == '-';
+    if (at == end) return parseAny(text, length);
+    do {
+      const unsigned digit = static_cast<unsigned>(*at) - '0';
+      if (digit > 9) return parseAny(text, length);
+      if (exponent < exponentCeiling) exponent = exponent * 10 + digit;
+    } while (++at != end);
+    if (negativeExponent) exponent = -exponent;
+  }
+  std::int64_t n = exponent - scan.fractionDigits;
+  if (n > scaleLimit) n = scaleLimit;
+  if (n < -scaleLimit) n = -scaleLimit;
+  // Past 19 digits the scan's integer has wrapped: the digits again, in
+  // steps, or else the full parse.
+  if (scan.digits > 19) {
+    Unpacked value;
+    if (!longDigits(scan.digitsStart, scan.digitsStop, static_cast<std::int32_t>(n), value))
+      return parseAny(text, length);
+    return {Extended::fromBits(pack(value, scan.negative)), 0, 0};
+  }
+  // In integers while the steps stay in the normal range; beyond it the
+  // arithmetic gives the denormals, the overflow and its flag.
+  Unpacked exact = unpackInteger(scan.integer);
+  if (scaleInIntegers(exact, static_cast<std::int32_t>(n)))
+    return {Extended::fromBits(pack(exact, scan.negative)), 0, 0};
+  ArithmeticFlags flags = 0;
+  Extended value =
+      scaleByPowerOfTen(Extended::fromInteger(scan.integer), static_cast<std::int32_t>(n), flags);
+  if (scan.negative) value = value.negated();
+  return {value, 0, flags};
+}
+
 }  // namespace
 
+// A token in one pass: its sign and digits, with a point among them, here;
+// the commonest, 1 to 19 digits and no more, at once, a scale of at most 19
+// places that stays in the normal range. Any other goes on apart, so that
+// this path keeps few values and saves few registers.
 ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
-  ParseResult common;
-  if (length <= maxTextLength && parseCommon(text, length, common)) return common;
-  return parseAny(text, length);
+  if (length > maxTextLength) return parseAny(text, length);  // refused unread
+  const std::uint8_t* at = text;
+  const std::uint8_t* const end = text + length;
+  bool negative = false;
+  if (at != end && (*at == '-' || *at == '+')) negative = *at++ == '-';
+  const std::uint8_t* const digitsStart = at;
+  std::uint64_t integer = 0;
+  unsigned digit;
+  while (at != end && (digit = static_cast<unsigned>(*at) - '0') <= 9) {
+    integer = integer * 10 + digit;
+    ++at;
+  }
+  std::int64_t fractionDigits = 0;
+  std::int64_t digits = at - digitsStart;
+  if (at != end && *at == '.') {
+    const std::uint8_t* const fractionStart = ++at;
+    while (at != end && (digit = static_cast<unsigned>(*at) - '0') <= 9) {
+      integer = integer * 10 + digit;
+      ++at;
+    }
+    fractionDigits = at - fractionStart;
+    digits += fractionDigits;
+  }
+  if (at == end && digits != 0 && digits <= 19) {
+    Unpacked exact = unpackInteger(integer);
+    if (fractionDigits != 0) {
+      using namespace integer_steps;
+      const auto k = static_cast<std::size_t>(fractionDigits);
+      exact = divideByPower(exact, powers::small[k], powers::smallInverse[k],
+                            powers::smallReciprocal[k]);
+    }
+    return {Extended::fromBits(pack(exact, negative)), 0, 0};
+  }
+  return restOfToken(text, length, {digitsStart, at, integer, digits, fractionDigits, negative});
 }
 
 }  // namespace max3
