@@ -544,22 +544,62 @@ bool wideField(ShortText& text, ScaledDecimal parts, bool negative, std::int32_t
   return true;
 }
 
+// The exponent form of a width of at most 16, built in registers and
+// stored once: shown digits (width - 8, at least 2) need no blanks before
+// the sign, and with the point, the E, its sign and four digits they fill
+// at most 16 bytes. False where the target keeps the bytes of a word the
+// other way round, or has no 128-bit integers.
+bool exponentFieldInRegisters(ShortText& text, ScaledDecimal parts, bool negative,
+                              std::int32_t width) {
+#if defined(__SIZEOF_INT128__)
+  if constexpr (std::endian::native != std::endian::little) return false;
+  if (width > 16) return false;
+  const std::int32_t shown = width - exponentFormOverhead < 2 ? 2 : width - exponentFormOverhead;
+  // D[0] .. D[shown]; a 1 in D[0] is shown first, one place up.
+  const std::uint64_t rounded = roundedToDigits(parts.mantissa, shown);
+  const bool carried = rounded >= powersOfTenU64[shown];
+  const std::int32_t exponent = parts.exponent + (carried ? 1 : 0);
+  const std::uint64_t digits = carried ? rounded / 10 : rounded;
+  const std::uint64_t word =
+      eightDigits(static_cast<std::uint32_t>(digits * powersOfTenU64[8 - shown]));
+  __extension__ using Frame = unsigned __int128;
+  // The first digit, the point, the other shown digits.
+  const Frame mantissa =
+      (Frame{word & 0xFF} | Frame{'.'} << 8 | Frame{word & ~std::uint64_t{0xFF}} << 8) &
+      ((Frame{1} << (8 * (shown + 1))) - 1);
+  const auto magnitude = static_cast<std::size_t>(exponent < 0 ? -exponent : exponent);
+  std::uint16_t high, low;
+  std::memcpy(&high, digitPairs + 2 * (magnitude / 100), 2);
+  std::memcpy(&low, digitPairs + 2 * (magnitude % 100), 2);
+  const std::uint64_t tail =
+      std::uint64_t{'E'} | std::uint64_t{static_cast<std::uint8_t>(exponent < 0 ? '-' : '+')} << 8 |
+      std::uint64_t{high} << 16 | std::uint64_t{low} << 32;
+  const Frame field = Frame{static_cast<std::uint8_t>(negative ? '-' : ' ')} | mantissa << 8 |
+                      Frame{tail} << (8 * (shown + 2));
+  std::memcpy(text.bytes, &field, sizeof field);
+  text.length = static_cast<std::uint8_t>(shown + exponentFormOverhead);
+  return true;
+#else
+  return false;
+#endif
+}
+
 // Apart, so that the direct path saves and restores no more than it uses:
-// the fixed fields of 1 to 6 decimals from the decimal form in integers,
-// or else the general path.
+// the fixed fields of 1 to 6 decimals and the short exponent forms from the
+// decimal form in integers, or else the general path.
 [[gnu::noinline]] void otherField(ShortText& text, Extended x, std::int32_t width,
                                   std::int32_t decimals) {
   const ExtendedBits bits = x.bits();
   const bool negative = (bits.signExponent & 0x8000) != 0;
-  // From 2^120 on the value passes 10^36: the exponent form, no scaling
-  // for nothing.
-  const bool fixed = (bits.signExponent & 0x7FFF) < extendedExponentBias + 120;
   ScaledDecimal parts;
-  if (fixed && decimals >= 1 && decimals <= 6 && width >= 0 &&
-      decimalInIntegers(bits, false, parts) && parts.exponent <= largestFixedExponent) {
-    if (parts.exponent + 1 + decimals <= 8 ? shortField(text, parts, negative, width, decimals)
-                                           : wideField(text, parts, negative, width, decimals))
+  if (decimals >= 1 && decimals <= 6 && width >= 0 && decimalInIntegers(bits, false, parts)) {
+    if (parts.exponent > largestFixedExponent) {
+      if (exponentFieldInRegisters(text, parts, negative, width)) return;
+    } else if (parts.exponent + 1 + decimals <= 8
+                   ? shortField(text, parts, negative, width, decimals)
+                   : wideField(text, parts, negative, width, decimals)) {
       return;
+    }
   }
   TextOut out(text);
   buildField(out, x, width, decimals);
