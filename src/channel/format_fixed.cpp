@@ -580,6 +580,10 @@ bool exponentFieldInRegisters(ShortText& text, ScaledDecimal parts, bool negativ
   text.length = static_cast<std::uint8_t>(shown + exponentFormOverhead);
   return true;
 #else
+  static_cast<void>(text);
+  static_cast<void>(parts);
+  static_cast<void>(negative);
+  static_cast<void>(width);
   return false;
 #endif
 }
