@@ -432,9 +432,7 @@ std::uint64_t lastWordWithPoint(std::uint64_t word, std::int32_t decimals) {
 // 10^17 and its integer, then the half up at the field's last digit. Apart,
 // so that the direct way's own path saves no registers for it.
 [[gnu::noinline]] std::uint64_t nearHalfBelowTen(Unpacked a, std::int32_t decimals) {
-  const std::int32_t dropped = generatedDigits - 1 - decimals;
-  return dividedByPowerOfTen(timesTenToTheSeventeenRounded(a) + powersOfTenU64[dropped] / 2,
-                             dropped);
+  return roundedToDigits(timesTenToTheSeventeenRounded(a), 1 + decimals);
 }
 
 // The field's digits as one integer below 10^8, straight from

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "channel/extended_bits.h"
@@ -113,6 +114,11 @@ inline Unpacked divideByPower(Unpacked a, const ExtendedBits& power, const Words
   return roundToExtended(w, a.exponent - b.exponent);
 }
 
+// a / 10^k, k from 1 to 31.
+inline Unpacked divideBySmallPower(Unpacked a, std::size_t k) {
+  return divideByPower(a, powers::small[k], powers::smallInverse[k], powers::smallReciprocal[k]);
+}
+
 bool scaleFar(Unpacked& x, std::int32_t n);
 
 }  // namespace integer_steps
@@ -128,7 +134,7 @@ inline bool scaleInIntegers(Unpacked& x, std::int32_t n) {
     return x.exponent <= largestNormalExponent;
   }
   if (n < 0 && n > -32) {
-    x = divideByPower(x, powers::small[-n], powers::smallInverse[-n], powers::smallReciprocal[-n]);
+    x = divideBySmallPower(x, static_cast<std::size_t>(-n));
     return x.exponent >= smallestNormalExponent;
   }
   return n == 0 || scaleFar(x, n);

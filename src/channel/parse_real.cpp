@@ -245,12 +245,8 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
   }
   if (at == end && digits != 0 && digits <= 19) {
     Unpacked exact = unpackInteger(integer);
-    if (fractionDigits != 0) {
-      using namespace integer_steps;
-      const auto k = static_cast<std::size_t>(fractionDigits);
-      exact = divideByPower(exact, powers::small[k], powers::smallInverse[k],
-                            powers::smallReciprocal[k]);
-    }
+    if (fractionDigits != 0)
+      exact = integer_steps::divideBySmallPower(exact, static_cast<std::size_t>(fractionDigits));
     return {Extended::fromBits(pack(exact, negative)), 0, 0};
   }
   return restOfToken(text, length, {digitsStart, at, integer, digits, fractionDigits, negative});
