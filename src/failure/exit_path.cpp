@@ -3,21 +3,26 @@
 #include "channel/text_channel.h"
 #include "failure/failure.h"
 #include "failure/report.h"
+#include "failure/run_state.h"
 #include "failure/text_builder.h"
 
 namespace max3 {
 
-std::int32_t exitStatus = 0;
-const void* runErrorAddress = nullptr;
+constinit RunState runState;
+
+void resetRunState() {
+  const bool inPlace = runState.failureModelInPlace;
+  runState = RunState{};
+  runState.failureModelInPlace = inPlace;
+  pendingIoError = 0;
+}
 
 namespace {
-
-bool faultExit = false;
 
 // The run-error line goes to standard output, after what the output channel
 // holds.
 void writeRunErrorLine() {
-  const RunErrorLine line = runErrorLine(exitStatus, runErrorAddress);
+  const RunErrorLine line = runErrorLine(runState.exitStatus, runState.runErrorAddress);
   TextChannel& output = outputChannel();
   if (output.state == ChannelState::openForOutput && output.position > 0) {
     static_cast<void>(output.operations->deliver(output));
@@ -40,26 +45,26 @@ void writeToStandard(platform::StandardStream stream, const std::uint8_t* bytes,
 }
 
 void markFaultExit() {
-  faultExit = true;
+  runState.faultExit = true;
 }
 bool exitingFromFault() {
-  return faultExit;
+  return runState.faultExit;
 }
 
 void haltProcess(std::int32_t status) {
-  exitStatus = status;
-  if (runErrorAddress != nullptr) {
+  runState.exitStatus = status;
+  if (runState.runErrorAddress != nullptr) {
     writeRunErrorLine();
-    runErrorAddress = nullptr;
+    runState.runErrorAddress = nullptr;
   }
   takeDownFailureModel();
   // After a fault the channels may have been caught half-way through an
   // operation: they are delivered only if their fields still agree.
-  if (!faultExit || (isConsistent(inputChannel()) && isConsistent(outputChannel()))) {
+  if (!runState.faultExit || (isConsistent(inputChannel()) && isConsistent(outputChannel()))) {
     closeChannels();
   }
-  if (reportLostOutput()) exitStatus = 1;
-  platform::exitProcess(exitStatus);
+  if (reportLostOutput()) runState.exitStatus = 1;
+  platform::exitProcess(runState.exitStatus);
 }
 
 RunErrorLine runErrorLine(std::int32_t status, const void* address) {

@@ -11,9 +11,6 @@
 
 namespace max3 {
 
-extern std::int32_t exitStatus;
-extern const void* runErrorAddress;
-
 // Sets the exit status and runs the exit path: the run-error line if one is
 // due, the failure model's take-down, the channels' last delivery, a report
 // of output that delivery lost, and the end of the process.

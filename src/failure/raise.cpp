@@ -2,11 +2,10 @@
 #include "channel/text_channel.h"
 #include "failure/exit_path.h"
 #include "failure/failure.h"
+#include "failure/run_state.h"
 
 namespace max3 {
 namespace {
-
-bool inPlace = false;
 
 constexpr std::uint8_t kindOf(FailureKind kind) {
   return static_cast<std::uint8_t>(kind);
@@ -19,13 +18,13 @@ constexpr std::uint8_t kindOf(FailureKind kind) {
 }  // namespace
 
 void setupFailureModel() {
-  inPlace = true;
+  runState.failureModelInPlace = true;
 }
 void takeDownFailureModel() {
-  inPlace = false;
+  runState.failureModelInPlace = false;
 }
 bool failureModelInPlace() {
-  return inPlace;
+  return runState.failureModelInPlace;
 }
 
 __attribute__((noinline)) void checkIo() {
@@ -36,7 +35,7 @@ __attribute__((noinline)) void checkIo() {
 void raiseRunError(std::uint8_t kind, const void* address) {
   kind &= 0x7F;
   const bool ioError = kind == kindOf(FailureKind::ioError) || kind >= failureKindCount;
-  if (!inPlace) {
+  if (!runState.failureModelInPlace) {
     // Nothing can be made: the run-error line reports the number instead,
     // and an I/O code stays pending.
     std::uint8_t number = kind;  // above the table: the kind itself
@@ -45,7 +44,7 @@ void raiseRunError(std::uint8_t kind, const void* address) {
     } else if (kind < failureKindCount) {
       number = failureKindTable[kind].runErrorNumber;
     }
-    runErrorAddress = address;
+    runState.runErrorAddress = address;
     haltProcess(number);
   }
   Failure failure;

@@ -4,13 +4,11 @@
 
 #include "channel/text_channel.h"
 #include "failure/exit_path.h"
+#include "failure/run_state.h"
 #include "failure/text_builder.h"
 
 namespace max3 {
 namespace {
-
-// A run says what went wrong once.
-bool reportWritten = false;
 
 // Where an address lies in no module, it is shown relative to the
 // program's own image, as if it started one page in.
@@ -28,7 +26,7 @@ void writeReport(const Failure& failure, const void* address) {
                                                  platform::TextUse::report);
   writeToStandard(platform::StandardStream::error, bytes, static_cast<std::uint32_t>(count));
   writeToStandard(platform::StandardStream::error, crLf, 2);
-  reportWritten = true;
+  runState.reportWritten = true;
 }
 
 // A code still pending when a report is about to be written replaces the
@@ -80,7 +78,7 @@ void reportUnhandled(const Failure& failure, const void* address) {
 // The report's address is the point of this check.
 __attribute__((noinline)) bool reportLostOutput() {
   const std::int32_t code = outputChannel().lastDelivery;
-  if (code == 0 || reportWritten) return false;
+  if (code == 0 || runState.reportWritten) return false;
   Failure failure{FailureClass::EInOutError};
   failure.errorCode = code;
   writeReport(failure, __builtin_return_address(0));

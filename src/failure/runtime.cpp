@@ -8,6 +8,7 @@
 #include "failure/exit_path.h"
 #include "failure/failure.h"
 #include "failure/report.h"
+#include "failure/run_state.h"
 
 namespace max3 {
 namespace {
@@ -32,7 +33,7 @@ constexpr std::int32_t unreportedFailureNumber = 217;
     }
   }
   if (!failureModelInPlace()) {
-    runErrorAddress = failure.raiseAddress;
+    runState.runErrorAddress = failure.raiseAddress;
     haltProcess(unreportedFailureNumber);
   }
   reportUnhandled(failure, failure.raiseAddress);
@@ -45,7 +46,7 @@ constexpr std::int32_t unreportedFailureNumber = 217;
   resetFpu();
   const auto address = reinterpret_cast<const void*>(record.address);
   if (!failureModelInPlace()) {
-    runErrorAddress = address;
+    runState.runErrorAddress = address;
     haltProcess(faultRunErrorNumber(faultCodeOf(record)));
   }
   showFailureReport(makeFaultFailure(record), address);
@@ -78,7 +79,7 @@ void runProgram(void (*program)()) {
   } catch (...) {
     lastResortHandler(std::current_exception());
   }
-  haltProcess(exitStatus);
+  haltProcess(runState.exitStatus);
 }
 
 }  // namespace max3

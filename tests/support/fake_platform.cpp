@@ -1,6 +1,9 @@
 #include "support/fake_platform.h"
 
+#include <cstdio>
+
 #include "channel/text_channel.h"
+#include "failure/run_state.h"
 
 namespace max3::testing {
 namespace {
@@ -62,6 +65,10 @@ std::int32_t fakeWrite(platform::Handle handle, const std::uint8_t* bytes, std::
     return 0;
   }
   active->outputWrites.push_back(text);
+  if (active->echoOutputToStandardError) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  }
   std::int32_t result = 0;
   if (!active->writeResults.empty()) {
     result = active->writeResults.front();
@@ -83,12 +90,12 @@ constexpr platform::StreamOperations fakeTable{fakeStandardHandle, fakeKindOf, f
 FakePlatform::FakePlatform() {
   active = this;
   prepareChannels(fakeTable);
-  pendingIoError = 0;
+  resetRunState();
 }
 
 FakePlatform::~FakePlatform() {
   prepareChannels(platform::standardStreams());
-  pendingIoError = 0;
+  resetRunState();
   active = nullptr;
 }
 

@@ -45,6 +45,9 @@ class FakePlatform {
   std::string delivered;                  // the bytes of the writes that succeeded
   std::vector<std::string> errorWrites;
   int closeCalls = 0;
+  // Copies each write to standard output onto the process's real standard
+  // error too, where a death test can match what a dying child wrote.
+  bool echoOutputToStandardError = false;
 };
 
 }  // namespace max3::testing

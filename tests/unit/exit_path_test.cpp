@@ -145,26 +145,45 @@ INSTANTIATE_TEST_SUITE_P(Lines, RunErrorLines,
 // With the failure model not in place, a run-time error ends the process
 // with its number.
 TEST(FailureModelNotInPlace, ARunErrorEndsTheProcessWithItsNumber) {
+  // The run-error line goes to standard output, which the fake copies to
+  // the standard error that the death test reads.
   EXPECT_EXIT(
       {
+        testing::FakePlatform fake;
+        fake.echoOutputToStandardError = true;
+        writeText(outputChannel(), u"held ");
         takeDownFailureModel();
         raiseRunError(static_cast<std::uint8_t>(FailureKind::overflow),
                       reinterpret_cast<const void*>(0x1000));
       },
-      ::testing::ExitedWithCode(205), "");
+      ::testing::ExitedWithCode(205), "^held Runtime error 205 at 00001000\r\n$");
   EXPECT_EXIT(
       {
+        testing::FakePlatform fake;
+        fake.echoOutputToStandardError = true;
         takeDownFailureModel();
         pendingIoError = 0x1234;
-        raiseRunError(static_cast<std::uint8_t>(FailureKind::ioError), nullptr);
+        raiseRunError(static_cast<std::uint8_t>(FailureKind::ioError),
+                      reinterpret_cast<const void*>(0xABCDEF));
       },
-      ::testing::ExitedWithCode(0x34), "");
+      ::testing::ExitedWithCode(0x34), "^Runtime error  52 at 00ABCDEF\r\n$");
   EXPECT_EXIT(
       {
+        testing::FakePlatform fake;
+        fake.echoOutputToStandardError = true;
+        takeDownFailureModel();
+        raiseRunError(100, reinterpret_cast<const void*>(0x2000));
+      },
+      ::testing::ExitedWithCode(100), "^Runtime error 100 at 00002000\r\n$");
+  // Without an address no line is due: the status alone.
+  EXPECT_EXIT(
+      {
+        testing::FakePlatform fake;
+        fake.echoOutputToStandardError = true;
         takeDownFailureModel();
         raiseRunError(100, nullptr);
       },
-      ::testing::ExitedWithCode(100), "");
+      ::testing::ExitedWithCode(100), "^$");
 }
 
 }  // namespace
