@@ -78,8 +78,8 @@ bench:
 differential:
 	@$(ENSURE) program test
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
-	MAX3_DIFFERENTIAL_COUNT=2000000 ./build/$(PRESET)/tests/unit_tests --gtest_filter='SoftExtended.*'
-	MAX3_DIFFERENTIAL_COUNT=17000000 ./build/$(PRESET)/tests/unit_tests --gtest_filter='FastPaths.*:IntegerSteps.*'
+	MAX3_DIFFERENTIAL_COUNT=2000000 ./build/$(PRESET)/tests/number_tests --gtest_filter='SoftExtended.*'
+	MAX3_DIFFERENTIAL_COUNT=17000000 ./build/$(PRESET)/tests/number_tests --gtest_filter='FastPaths.*:IntegerSteps.*'
 
 # clang-tidy over the program's sources that this build compiles (the
 # Windows layer is built by the windows preset), with the checks in .clang-tidy.

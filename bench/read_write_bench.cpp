@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "channel/floating_point.h"
-#include "channel/format_fixed.h"
 #include "channel/number_io.h"
-#include "channel/parse_real.h"
+#include "channel/numbers/format_fixed.h"
+#include "channel/numbers/parse_real.h"
 #include "channel/text_channel.h"
 
 namespace {

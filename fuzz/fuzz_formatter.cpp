@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "channel/extended_soft.h"
-#include "channel/format_fixed.h"
+#include "channel/numbers/extended_soft.h"
+#include "channel/numbers/format_fixed.h"
 #include "fuzz_support.h"
 #include "support/reference_numbers.h"
 

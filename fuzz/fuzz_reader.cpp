@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "channel/extended_soft.h"
 #include "channel/number_io.h"
-#include "channel/parse_real.h"
+#include "channel/numbers/extended_soft.h"
+#include "channel/numbers/parse_real.h"
 #include "fuzz_support.h"
 #include "support/fake_platform.h"
 #include "support/reference_numbers.h"

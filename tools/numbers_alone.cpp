@@ -3,9 +3,9 @@
 // not need the failure model.
 #include <cstring>
 
-#include "channel/format_fixed.h"
 #include "channel/number_io.h"
-#include "channel/parse_real.h"
+#include "channel/numbers/format_fixed.h"
+#include "channel/numbers/parse_real.h"
 #include "channel/text_channel.h"
 
 int main(int argc, char** argv) {

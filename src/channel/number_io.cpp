@@ -1,7 +1,7 @@
 #include "channel/number_io.h"
 
-#include "channel/format_fixed.h"
-#include "channel/parse_real.h"
+#include "channel/numbers/format_fixed.h"
+#include "channel/numbers/parse_real.h"
 
 namespace max3 {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "channel/extended.h"
+#include "channel/numbers/extended.h"
 #include "channel/text_channel.h"
 
 namespace max3 {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "channel/short_text.h"
+#include "channel/numbers/short_text.h"
 #include "platform/platform.h"
 
 namespace max3 {

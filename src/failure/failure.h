@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "channel/extended_bits.h"
+#include "channel/numbers/extended_bits.h"
 #include "platform/platform.h"
 
 namespace max3 {

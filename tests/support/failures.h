@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "channel/extended_bits.h"
+#include "channel/numbers/extended_bits.h"
 #include "failure/failure.h"
 
 namespace max3::testing {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "channel/extended_bits.h"
-#include "channel/power_tables.h"
+#include "channel/numbers/extended_bits.h"
+#include "channel/numbers/power_tables.h"
 
 namespace max3::reference {
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "channel/extended_soft.h"
-#include "channel/extended_x87.h"
-#include "support/failures.h"
+#include "channel/numbers/extended_soft.h"
+#include "channel/numbers/extended_x87.h"
+#include "support/flag_names.h"
 
 namespace max3 {
 namespace {
 
-using testing::raisedFor;
+using testing::failureClassFor;
 
 constexpr int bias = 16383;
 
@@ -52,7 +52,7 @@ template <class Operation>
 Outcome outcomeOf(Operation&& operation) {
   ArithmeticFlags flags = 0;
   const ExtendedBits bits = operation(flags);
-  if (flags != 0) return {raisedFor(flags)};
+  if (flags != 0) return {failureClassFor(flags)};
   return {"nothing", bits.significand, bits.signExponent};
 }
 

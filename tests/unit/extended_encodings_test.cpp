@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "channel/extended_soft.h"
+#include "channel/numbers/extended_soft.h"
 
 namespace max3 {
 namespace {

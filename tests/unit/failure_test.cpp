@@ -5,10 +5,11 @@
 #include <limits>
 #include <string>
 
-#include "channel/extended.h"
 #include "channel/floating_point.h"
+#include "channel/numbers/extended.h"
 #include "channel/text_channel.h"
 #include "support/failures.h"
+#include "support/flag_names.h"
 #include "support/module.h"
 #include "support/text.h"
 
@@ -298,6 +299,12 @@ TEST(RaiseOnFlags, TheFirstFaultRaisesItsFailure) {
   EXPECT_EQ(raisedFor(overflowFlag), "EOverflow");
   EXPECT_EQ(raisedFor(divideByZeroFlag | overflowFlag), "EZeroDivide");
   EXPECT_EQ(raisedFor(invalidOperationFlag | overflowFlag), "EInvalidOp");
+  // The number tests name flags by the same table, without the failure model.
+  for (unsigned flags = 0; flags < 8; ++flags) {
+    EXPECT_EQ(raisedFor(static_cast<ArithmeticFlags>(flags)),
+              testing::failureClassFor(static_cast<ArithmeticFlags>(flags)))
+        << flags;
+  }
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "channel/format_fixed.h"
-#include "channel/parse_real.h"
+#include "channel/numbers/format_fixed.h"
+#include "channel/numbers/parse_real.h"
 #include "support/reference_numbers.h"
 
 namespace max3 {

@@ -1,4 +1,4 @@
-#include "channel/format_fixed.h"
+#include "channel/numbers/format_fixed.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,6 @@
 #include <cstring>
 #include <limits>
 #include <string>
-
-#include "channel/number_io.h"
-#include "support/fake_platform.h"
 
 namespace max3 {
 namespace {
@@ -182,21 +179,6 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(229, ' ') + "-7.50000000000000000E+0000"},
         ExtremeCase{Extended::fromDouble(7.5), -1, most, "7.5" + std::string(215, '0')},
         ExtremeCase{Extended::fromDouble(2e300), least, 3, " 2.0E+0300"}));
-
-TEST(WriteFixed, AWidthOfAnySizeBelowTheTextAddsNoBlank) {
-  testing::FakePlatform fake;
-  writeFixed(outputChannel(), Extended::fromDouble(7.5), least, 3);
-  writeFixed(outputChannel(), Extended::infinity(), least, least);
-  closeChannels();
-  EXPECT_EQ(fake.delivered, "7.500+Inf");
-}
-
-TEST(WriteFixed, OneAppendUpTo255AndTheRestOfTheBlanksInFront) {
-  testing::FakePlatform fake;
-  writeFixed(outputChannel(), Extended::fromDouble(7.5), 300, 3);
-  closeChannels();
-  EXPECT_EQ(fake.delivered, std::string(295, ' ') + "7.500");
-}
 
 }  // namespace
 }  // namespace max3

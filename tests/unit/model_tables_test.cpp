@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "channel/extended_soft.h"
-#include "channel/format_fixed.h"
-#include "channel/parse_real.h"
-#include "support/failures.h"
+#include "channel/numbers/extended_soft.h"
+#include "channel/numbers/format_fixed.h"
+#include "channel/numbers/parse_real.h"
+#include "support/flag_names.h"
 #include "support/reference_numbers.h"
 
 namespace max3 {
 namespace {
 
-using testing::raisedFor;
+using testing::failureClassFor;
 
 std::vector<std::vector<std::string>> table(const std::string& name) {
   std::ifstream file(std::string(MAX3_TEST_DATA) + "/" + name);
@@ -59,12 +59,12 @@ std::string storedOf(double value) {
 template <class E>
 std::vector<std::string> outcomeOf(const std::string& token, E value, std::int64_t errorPosition,
                                    ArithmeticFlags flags) {
-  if (flags != 0) return {token, "-", raisedFor(flags)};
+  if (flags != 0) return {token, "-", failureClassFor(flags)};
   const std::vector<std::string> row{token, imageOf(value.bits()), ""};
   if (errorPosition != 0) return {row[0], row[1], "error " + std::to_string(errorPosition)};
   ArithmeticFlags storeFlags = 0;
   const double stored = value.toDouble(storeFlags);
-  if (storeFlags != 0) return {row[0], row[1], raisedFor(storeFlags) + " at the store"};
+  if (storeFlags != 0) return {row[0], row[1], failureClassFor(storeFlags) + " at the store"};
   return {row[0], row[1], storedOf(stored)};
 }
 

@@ -1,4 +1,4 @@
-#include "channel/parse_real.h"
+#include "channel/numbers/parse_real.h"
 
 #include <gtest/gtest.h>
 #if !defined(_WIN32)
@@ -9,15 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "channel/number_io.h"
-#include "support/failures.h"
-#include "support/fake_platform.h"
-
 namespace max3 {
 namespace {
-
-using testing::FakePlatform;
-using testing::raisedFor;
 
 ParseResult parse(const std::string& text) {
   return parseReal(reinterpret_cast<const std::uint8_t*>(text.data()),
@@ -128,8 +121,8 @@ class TooLarge : public ::testing::TestWithParam<const char*> {};
 TEST_P(TooLarge, ForADoubleOverflowsAtTheStore) {
   const ParseResult result = parse(GetParam());
   ASSERT_EQ(result.errorPosition, 0);
-  EXPECT_EQ(raisedFor(storeFlags(result.value)), "EOverflow");
-  EXPECT_EQ(raisedFor(storeFlags(result.value.negated())), "EOverflow");
+  EXPECT_EQ(storeFlags(result.value), overflowFlag);
+  EXPECT_EQ(storeFlags(result.value.negated()), overflowFlag);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tokens, TooLarge,
@@ -176,101 +169,6 @@ TEST(Parse, ATextLongerThan2To31BytesIsNoNumber) {
 #if !defined(_WIN32)
   munmap(mapped, length);
 #endif
-}
-
-class ReadingFromTheChannel : public ::testing::Test {
- protected:
-  double next() { return stored(readReal(inputChannel()).value); }
-  FakePlatform fake;
-};
-
-TEST_F(ReadingFromTheChannel, AnyByteUpTo32SeparatesTokens) {
-  fake.addInput(
-      std::string("\t1\0\0"
-                  "2\f\r\n 3\x1F"
-                  "4",
-                  12));
-  EXPECT_EQ(next(), 1);
-  EXPECT_EQ(next(), 2);
-  EXPECT_EQ(next(), 3);
-  EXPECT_EQ(next(), 4);
-  EXPECT_EQ(pendingIoError, 0);
-}
-
-TEST_F(ReadingFromTheChannel, SeventyDigitsMakeTwoTokens) {
-  fake.addInput(std::string(64, '1') + "222222 9");
-  readReal(inputChannel());
-  EXPECT_EQ(next(), 222222);
-  EXPECT_EQ(next(), 9);
-}
-
-TEST_F(ReadingFromTheChannel, ATokenOf64BytesLeavesItsBlank) {
-  fake.addInput(std::string(63, '0') + "7\n");
-  EXPECT_EQ(next(), 7);
-  const CharResult c = readChar(inputChannel());
-  EXPECT_EQ(c.byte, '\n');
-}
-
-TEST_F(ReadingFromTheChannel, HighBytesAreNeitherBlanksNorNumbers) {
-  fake.addInput(
-      "1\xA0"
-      "2 3");
-  readReal(inputChannel());
-  EXPECT_EQ(pendingIoError, invalidNumericInput);
-  EXPECT_EQ(next(), 3);
-}
-
-TEST_F(ReadingFromTheChannel, AtEndOfInputNumbersAreZero) {
-  fake.addInput(
-      std::string("1 2\x1A"
-                  "3\n",
-                  6));
-  EXPECT_EQ(next(), 1);
-  EXPECT_EQ(next(), 2);
-  const double third = next();
-  EXPECT_EQ(doubleBits(third), 0u);
-  skipLine(inputChannel());
-  EXPECT_EQ(pendingIoError, 0);
-  EXPECT_EQ(fake.readCalls, 1);
-}
-
-TEST_F(ReadingFromTheChannel, A106StaysPendingThroughLaterGoodReads) {
-  fake.addInput("abc 2 3\nnext");
-  readReal(inputChannel());
-  EXPECT_EQ(next(), 2);
-  EXPECT_EQ(next(), 3);
-  skipLine(inputChannel());
-  EXPECT_EQ(pendingIoError, invalidNumericInput);
-  EXPECT_EQ(readChar(inputChannel()).byte, 'n');
-}
-
-TEST_F(ReadingFromTheChannel, AFailedReadInsideATokenParsesWhatCame) {
-  fake.addInput("12");
-  fake.reads.push_back({"", 5});
-  fake.addInput("3 ");
-  EXPECT_EQ(next(), 12);
-  EXPECT_EQ(pendingIoError, 5);
-  EXPECT_EQ(next(), 3);
-}
-
-TEST_F(ReadingFromTheChannel, OverflowInsideReadingLeavesThe106Pending) {
-  fake.addInput("x 1e4933 5");
-  readReal(inputChannel());
-  EXPECT_EQ(readReal(inputChannel()).flags, overflowFlag);
-  EXPECT_EQ(pendingIoError, invalidNumericInput);
-  EXPECT_EQ(next(), 5);
-}
-
-TEST_F(ReadingFromTheChannel, SkipLineStopsAfterLfOnly) {
-  fake.addInput("x\ry\nz");
-  skipLine(inputChannel());
-  EXPECT_EQ(readChar(inputChannel()).byte, 'z');
-}
-
-TEST_F(ReadingFromTheChannel, SkipLineStopsAtEndOfInput) {
-  fake.addInput("x\r");
-  skipLine(inputChannel());
-  EXPECT_TRUE(readChar(inputChannel()).end);
 }
 
 }  // namespace

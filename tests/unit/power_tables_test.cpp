@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "channel/extended.h"
-#include "channel/power_tables.h"
+#include "channel/numbers/extended.h"
+#include "channel/numbers/power_tables.h"
 
 namespace max3 {
 namespace {

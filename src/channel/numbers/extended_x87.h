@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-#include "channel/extended_bits.h"
+#include "channel/numbers/extended_bits.h"
 
 namespace max3 {
 

@@ -1,11 +1,11 @@
-#include "channel/parse_real.h"
+#include "channel/numbers/parse_real.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "channel/integer_steps.h"
-#include "channel/power_of_ten.h"
+#include "channel/numbers/integer_steps.h"
+#include "channel/numbers/power_of_ten.h"
 
 namespace max3 {
 namespace {

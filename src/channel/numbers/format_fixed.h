@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "channel/extended.h"
-#include "channel/short_text.h"
+#include "channel/numbers/extended.h"
+#include "channel/numbers/short_text.h"
 
 namespace max3 {
 

@@ -1,4 +1,4 @@
-#include "channel/power_of_ten.h"
+#include "channel/numbers/power_of_ten.h"
 
 namespace max3 {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "channel/extended_bits.h"
+#include "channel/numbers/extended_bits.h"
 
 namespace max3 {
 

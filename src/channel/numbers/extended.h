@@ -7,10 +7,10 @@
 #include <concepts>
 #include <cstdint>
 
-#include "channel/extended_bits.h"
-#include "channel/extended_soft.h"
+#include "channel/numbers/extended_bits.h"
+#include "channel/numbers/extended_soft.h"
 #if !MAX3_SOFT_EXTENDED
-#include "channel/extended_x87.h"
+#include "channel/numbers/extended_x87.h"
 #endif
 
 namespace max3 {

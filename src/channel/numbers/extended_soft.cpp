@@ -1,9 +1,9 @@
-#include "channel/extended_soft.h"
+#include "channel/numbers/extended_soft.h"
 
 #include <bit>
 #include <utility>
 
-#include "channel/wide_integer.h"
+#include "channel/numbers/wide_integer.h"
 
 namespace max3 {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "channel/extended.h"
+#include "channel/numbers/extended.h"
 
 namespace max3 {
 

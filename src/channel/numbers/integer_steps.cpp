@@ -1,6 +1,6 @@
-#include "channel/integer_steps.h"
+#include "channel/numbers/integer_steps.h"
 
-#include "channel/power_of_ten.h"
+#include "channel/numbers/power_of_ten.h"
 
 namespace max3 {
 

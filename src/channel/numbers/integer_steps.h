@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "channel/extended_bits.h"
-#include "channel/power_tables.h"
-#include "channel/wide_integer.h"
+#include "channel/numbers/extended_bits.h"
+#include "channel/numbers/power_tables.h"
+#include "channel/numbers/wide_integer.h"
 
 namespace max3 {
 

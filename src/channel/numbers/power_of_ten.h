@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "channel/extended.h"
-#include "channel/power_tables.h"
+#include "channel/numbers/extended.h"
+#include "channel/numbers/power_tables.h"
 
 namespace max3 {
 

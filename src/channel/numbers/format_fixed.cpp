@@ -1,4 +1,4 @@
-#include "channel/format_fixed.h"
+#include "channel/numbers/format_fixed.h"
 
 #include <array>
 #include <bit>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "channel/integer_steps.h"
-#include "channel/power_of_ten.h"
-#include "channel/wide_integer.h"
+#include "channel/numbers/integer_steps.h"
+#include "channel/numbers/power_of_ten.h"
+#include "channel/numbers/wide_integer.h"
 
 namespace max3 {
 namespace {

@@ -1,0 +1,141 @@
+// Reading and writing numbers through the channels: the tokens' blanks and
+// bytes, the pending codes, and the field's blanks beyond one append.
+#include "channel/number_io.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "support/fake_platform.h"
+
+namespace max3 {
+namespace {
+
+using testing::FakePlatform;
+
+double stored(Extended value) {
+  ArithmeticFlags unused = 0;
+  return value.toDouble(unused);
+}
+
+std::uint64_t doubleBits(double value) {
+  return std::bit_cast<std::uint64_t>(value);
+}
+
+constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+
+class ReadingFromTheChannel : public ::testing::Test {
+ protected:
+  double next() { return stored(readReal(inputChannel()).value); }
+  FakePlatform fake;
+};
+
+TEST_F(ReadingFromTheChannel, AnyByteUpTo32SeparatesTokens) {
+  fake.addInput(
+      std::string("\t1\0\0"
+                  "2\f\r\n 3\x1F"
+                  "4",
+                  12));
+  EXPECT_EQ(next(), 1);
+  EXPECT_EQ(next(), 2);
+  EXPECT_EQ(next(), 3);
+  EXPECT_EQ(next(), 4);
+  EXPECT_EQ(pendingIoError, 0);
+}
+
+TEST_F(ReadingFromTheChannel, SeventyDigitsMakeTwoTokens) {
+  fake.addInput(std::string(64, '1') + "222222 9");
+  readReal(inputChannel());
+  EXPECT_EQ(next(), 222222);
+  EXPECT_EQ(next(), 9);
+}
+
+TEST_F(ReadingFromTheChannel, ATokenOf64BytesLeavesItsBlank) {
+  fake.addInput(std::string(63, '0') + "7\n");
+  EXPECT_EQ(next(), 7);
+  const CharResult c = readChar(inputChannel());
+  EXPECT_EQ(c.byte, '\n');
+}
+
+TEST_F(ReadingFromTheChannel, HighBytesAreNeitherBlanksNorNumbers) {
+  fake.addInput(
+      "1\xA0"
+      "2 3");
+  readReal(inputChannel());
+  EXPECT_EQ(pendingIoError, invalidNumericInput);
+  EXPECT_EQ(next(), 3);
+}
+
+TEST_F(ReadingFromTheChannel, AtEndOfInputNumbersAreZero) {
+  fake.addInput(
+      std::string("1 2\x1A"
+                  "3\n",
+                  6));
+  EXPECT_EQ(next(), 1);
+  EXPECT_EQ(next(), 2);
+  const double third = next();
+  EXPECT_EQ(doubleBits(third), 0u);
+  skipLine(inputChannel());
+  EXPECT_EQ(pendingIoError, 0);
+  EXPECT_EQ(fake.readCalls, 1);
+}
+
+TEST_F(ReadingFromTheChannel, A106StaysPendingThroughLaterGoodReads) {
+  fake.addInput("abc 2 3\nnext");
+  readReal(inputChannel());
+  EXPECT_EQ(next(), 2);
+  EXPECT_EQ(next(), 3);
+  skipLine(inputChannel());
+  EXPECT_EQ(pendingIoError, invalidNumericInput);
+  EXPECT_EQ(readChar(inputChannel()).byte, 'n');
+}
+
+TEST_F(ReadingFromTheChannel, AFailedReadInsideATokenParsesWhatCame) {
+  fake.addInput("12");
+  fake.reads.push_back({"", 5});
+  fake.addInput("3 ");
+  EXPECT_EQ(next(), 12);
+  EXPECT_EQ(pendingIoError, 5);
+  EXPECT_EQ(next(), 3);
+}
+
+TEST_F(ReadingFromTheChannel, OverflowInsideReadingLeavesThe106Pending) {
+  fake.addInput("x 1e4933 5");
+  readReal(inputChannel());
+  EXPECT_EQ(readReal(inputChannel()).flags, overflowFlag);
+  EXPECT_EQ(pendingIoError, invalidNumericInput);
+  EXPECT_EQ(next(), 5);
+}
+
+TEST_F(ReadingFromTheChannel, SkipLineStopsAfterLfOnly) {
+  fake.addInput("x\ry\nz");
+  skipLine(inputChannel());
+  EXPECT_EQ(readChar(inputChannel()).byte, 'z');
+}
+
+TEST_F(ReadingFromTheChannel, SkipLineStopsAtEndOfInput) {
+  fake.addInput("x\r");
+  skipLine(inputChannel());
+  EXPECT_TRUE(readChar(inputChannel()).end);
+}
+
+TEST(WriteFixed, AWidthOfAnySizeBelowTheTextAddsNoBlank) {
+  testing::FakePlatform fake;
+  writeFixed(outputChannel(), Extended::fromDouble(7.5), least, 3);
+  writeFixed(outputChannel(), Extended::infinity(), least, least);
+  closeChannels();
+  EXPECT_EQ(fake.delivered, "7.500+Inf");
+}
+
+TEST(WriteFixed, OneAppendUpTo255AndTheRestOfTheBlanksInFront) {
+  testing::FakePlatform fake;
+  writeFixed(outputChannel(), Extended::fromDouble(7.5), 300, 3);
+  closeChannels();
+  EXPECT_EQ(fake.delivered, std::string(295, ' ') + "7.500");
+}
+
+}  // namespace
+}  // namespace max3
