@@ -64,11 +64,13 @@ fuzz-long:
 	@$(ENSURE) program fuzz
 	fuzz/run 600
 
-# Cost per number beside strtod and snprintf, then whole runs beside two peers.
+# Cost per number beside strtod and snprintf, the instructions per number
+# beside std::from_chars, then whole runs beside two peers.
 bench:
 	@$(ENSURE) program bench
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
 	./build/$(PRESET)/bench/read_write_bench
+	PRESET=$(PRESET) bench/instructions_per_number
 	bench/whole_run
 
 # The software extended arithmetic against the x87 unit on two million

@@ -3,58 +3,31 @@
 // with std::to_chars) and strtod / strtold followed by snprintf("%8.3f").
 #include <benchmark/benchmark.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "channel/floating_point.h"
 #include "channel/number_io.h"
-#include "channel/numbers/format_fixed.h"
-#include "channel/numbers/parse_real.h"
 #include "channel/text_channel.h"
+#include "conversions.h"
+#include "token_mix.h"
 
 namespace {
 
 using namespace max3;
+using bench::tokenCount;
+using bench::tokens;
 
-constexpr const char* tokens[] = {
-    "3",
-    "-2",
-    "7.5",
-    "0.1",
-    "2.538327",
-    "12345.6789",
-    "1e15",
-    "-0.0005",
-    "57482338707189014917",
-    "1.7976931348623157e308",
-    "9.9996",
-    "1e-400",
-    "123.456",
-    "0.0625",
-    "-12345.678",
-    "42",
-};
-constexpr int tokenCount = sizeof tokens / sizeof tokens[0];
-
-// Stored as a double, as the dialogue stores it; no token here overflows.
 double stored(Extended value) {
   ArithmeticFlags flags = 0;
   return value.toDouble(flags);
 }
 
-std::uint32_t lengthOf(const char* token) {
-  return static_cast<std::uint32_t>(std::strlen(token));
-}
-
 void Max3ReadStoreWrite(benchmark::State& state) {
   for (auto _ : state) {
     for (const char* token : tokens) {
-      const ParseResult parsed =
-          parseReal(reinterpret_cast<const std::uint8_t*>(token), lengthOf(token));
-      const double value = stored(parsed.value);
-      ShortText text = formatFixed(Extended::fromDouble(value), 8, 3);
+      ShortText text = bench::max3ReadStoreWrite(token);
       benchmark::DoNotOptimize(text);
     }
   }
@@ -127,22 +100,10 @@ void ReadAndSkipALongLine(benchmark::State& state) {
 }
 BENCHMARK(ReadAndSkipALongLine)->RangeMultiplier(16)->Range(1 << 10, 1 << 26);
 
-// std::from_chars to a double, std::to_chars in fixed form with 3 decimals,
-// right-aligned in 8 characters.
 void FromCharsToChars(benchmark::State& state) {
   for (auto _ : state) {
     for (const char* token : tokens) {
-      const char* end = token + std::strlen(token);
-      double value = 0;
-      std::from_chars(token, end, value);
-      char digits[400];
-      const std::to_chars_result written =
-          std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 3);
-      const auto length = static_cast<std::size_t>(written.ptr - digits);
-      char field[408];
-      const std::size_t blanks = length < 8 ? 8 - length : 0;
-      std::memset(field, ' ', blanks);
-      std::memcpy(field + blanks, digits, length);
+      bench::StandardField field = bench::fromCharsToChars(token);
       benchmark::DoNotOptimize(field);
     }
   }

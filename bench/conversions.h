@@ -1,0 +1,43 @@
+// One number read, stored as a double and written in the 8:3 field, by
+// max3 and by the fastest standard conversions; the benchmarks time them,
+// the instruction counts run them under callgrind.
+#pragma once
+
+#include <charconv>
+#include <cstring>
+
+#include "channel/numbers/format_fixed.h"
+#include "channel/numbers/parse_real.h"
+
+namespace max3::bench {
+
+// Stored as a double, as the dialogue stores it; no token of the mix overflows.
+inline ShortText max3ReadStoreWrite(const char* token) {
+  const ParseResult parsed = parseReal(reinterpret_cast<const std::uint8_t*>(token),
+                                       static_cast<std::uint32_t>(std::strlen(token)));
+  ArithmeticFlags flags = 0;
+  const double value = parsed.value.toDouble(flags);
+  return formatFixed(Extended::fromDouble(value), 8, 3);
+}
+
+// std::from_chars to a double, std::to_chars in fixed form with 3 decimals,
+// right-aligned in 8 characters.
+struct StandardField {
+  char text[408];
+};
+inline StandardField fromCharsToChars(const char* token) {
+  const char* end = token + std::strlen(token);
+  double value = 0;
+  std::from_chars(token, end, value);
+  char digits[400];
+  const std::to_chars_result written =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 3);
+  const auto length = static_cast<std::size_t>(written.ptr - digits);
+  StandardField field;
+  const std::size_t blanks = length < 8 ? 8 - length : 0;
+  std::memset(field.text, ' ', blanks);
+  std::memcpy(field.text + blanks, digits, length);
+  return field;
+}
+
+}  // namespace max3::bench

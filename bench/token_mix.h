@@ -1,0 +1,29 @@
+// The mix of 16 tokens that the per-number measurements read, store and
+// write: short integers and fractions, an exponent form, a long integer,
+// the largest double, a value below the doubles' range, and values near
+// the field's half-way points.
+#pragma once
+
+namespace max3::bench {
+
+inline constexpr const char* tokens[] = {
+    "3",
+    "-2",
+    "7.5",
+    "0.1",
+    "2.538327",
+    "12345.6789",
+    "1e15",
+    "-0.0005",
+    "57482338707189014917",
+    "1.7976931348623157e308",
+    "9.9996",
+    "1e-400",
+    "123.456",
+    "0.0625",
+    "-12345.678",
+    "42",
+};
+inline constexpr int tokenCount = sizeof tokens / sizeof tokens[0];
+
+}  // namespace max3::bench
