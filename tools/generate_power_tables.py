@@ -27,17 +27,6 @@ def table(name, exponents):
     return f"inline constexpr ExtendedBits {name}[] = {{\n" + "\n".join(rows) + "\n};\n"
 
 
-def reciprocal_table(name, exponents):
-    """For each entry's significand d, floor((2^128 - 1) / d) - 2^64: what
-    division by that power takes in integers."""
-    rows = []
-    for k in exponents:
-        significand, _ = nearest_extended(10**k)
-        reciprocal = ((1 << 128) - 1) // significand - (1 << 64)
-        rows.append(f"    0x{reciprocal:016X}u,  // 1e{k}")
-    return f"inline constexpr std::uint64_t {name}[] = {{\n" + "\n".join(rows) + "\n};\n"
-
-
 def inverse_table(name, exponents):
     """For each entry's significand d past 1e0, ceil(2^191 / d) to 128 bits,
     high word first: division by that power as one multiplication."""
@@ -81,10 +70,6 @@ def main():
     print(table("middle", [0] + [32 * j for j in range(1, 16)]))
     print("// index j holds 1e(512 j), j = 1 .. 9; index 0 is unused")
     print(table("large", [0] + [512 * j for j in range(1, 10)]))
-    print("// The reciprocals of the three tables' significands, entry by entry.")
-    print(reciprocal_table("smallReciprocal", range(0, 32)))
-    print(reciprocal_table("middleReciprocal", [0] + [32 * j for j in range(1, 16)]))
-    print(reciprocal_table("largeReciprocal", [0] + [512 * j for j in range(1, 10)]))
     print("// The three tables' significands inverted to 128 bits, rounded up.")
     print(inverse_table("smallInverse", range(0, 32)))
     print(inverse_table("middleInverse", [0] + [32 * j for j in range(1, 16)]))

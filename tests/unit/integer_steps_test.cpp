@@ -28,7 +28,7 @@ std::string hexOf(ExtendedBits bits) {
 }
 
 Extended extendedOf(Unpacked x) {
-  return Extended::fromBits(pack(x, false));
+  return Extended::fromBits(soft::packNormal(x, false));
 }
 
 // The inverse of an odd a modulo 2^64, by Newton's iteration.
@@ -55,8 +55,9 @@ void expectSameScale(Unpacked x, std::int32_t n) {
   ArithmeticFlags flags = 0;
   const Extended expected = scaleByPowerOfTen(extendedOf(x), n, flags);
   if (!scaleInIntegers(steps, n)) return;  // left to the arithmetic
-  ASSERT_EQ(flags, 0) << hexOf(pack(x, false)) << " " << n;
-  ASSERT_EQ(hexOf(pack(steps, false)), hexOf(expected.bits())) << hexOf(pack(x, false)) << " " << n;
+  ASSERT_EQ(flags, 0) << hexOf(soft::packNormal(x, false)) << " " << n;
+  ASSERT_EQ(hexOf(soft::packNormal(steps, false)), hexOf(expected.bits()))
+      << hexOf(soft::packNormal(x, false)) << " " << n;
 }
 
 TEST(IntegerSteps, ScalingGivesTheArithmeticsBits) {
@@ -113,8 +114,8 @@ TEST(IntegerSteps, DigitStepsGiveTheArithmeticsBits) {
     const Extended expected = extendedOf(v).timesTenPlus(digit, flags);
     Unpacked steps = v;
     if (!timesTenPlusInIntegers(steps, digit)) continue;
-    ASSERT_EQ(hexOf(pack(steps, false)), hexOf(expected.bits()))
-        << hexOf(pack(v, false)) << " " << digit;
+    ASSERT_EQ(hexOf(soft::packNormal(steps, false)), hexOf(expected.bits()))
+        << hexOf(soft::packNormal(v, false)) << " " << digit;
   }
 }
 
@@ -126,14 +127,14 @@ TEST(IntegerSteps, TheSeventeenDecimalsGiveTheArithmeticsInteger) {
     // Below 16: odd multiples of 2^-18 make the product an exact half;
     // ties at the 64th bit, random values and tiny ones besides.
     Unpacked x{random() | (std::uint64_t{1} << 63), static_cast<std::int32_t>(random() % 70) - 66};
-    if (i % 4 == 0) x = unpackInteger((random() % (std::uint64_t{16} << 18)) | 1);
+    if (i % 4 == 0) x = soft::unpackInteger((random() % (std::uint64_t{16} << 18)) | 1);
     if (i % 4 == 0) x.exponent -= 18;
     if (i % 4 == 1) x.significand = tieFor(odd, 24, 127 + static_cast<int>(random() % 2), random());
     if (x.exponent > 3) x.exponent = 3;
     ArithmeticFlags flags = 0;
     const std::uint64_t expected =
         multiply(extendedOf(x), Extended::fromBits(tenToThe17), flags).roundedToUnsigned();
-    ASSERT_EQ(timesTenToTheSeventeenRounded(x), expected) << hexOf(pack(x, false));
+    ASSERT_EQ(timesTenToTheSeventeenRounded(x), expected) << hexOf(soft::packNormal(x, false));
   }
 }
 

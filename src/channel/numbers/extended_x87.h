@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "channel/numbers/extended_bits.h"
+#include "channel/numbers/soft_arithmetic.h"
 
 namespace max3 {
 
@@ -162,22 +163,12 @@ class X87Extended {
   static constexpr long double doubleOverflowThreshold = 0x1.fffffffffffff8p1023L;
   static constexpr long double smallestNormalDouble = 0x1p-1022L;
 
-  // A value below the smallest normal double as the store rounds it: to a
-  // whole number of units of 2^-1074, to nearest, ties to even; a carry out
-  // of the denormals gives the smallest normal.
+  // A value below the smallest normal double as the store rounds it, by
+  // the software arithmetic's rounding to a double, which the unit's agrees
+  // with bit for bit.
   static double belowNormalDouble(ExtendedBits bits) {
-    const std::uint64_t sign = std::uint64_t{bits.signExponent & 0x8000u} << 48;
-    const int field = bits.signExponent & 0x7FFF;
-    // The value is significand * 2^(field - 16383 - 63), so in units it is
-    // the significand shifted right by this, 12 at least here.
-    const int shift = 16383 + 63 - 1074 - field;
-    if (field == 0 || shift > 64) return std::bit_cast<double>(sign);  // below half a unit
-    const std::uint64_t kept = shift == 64 ? 0 : bits.significand >> shift;
-    const std::uint64_t dropped =
-        shift == 64 ? bits.significand : bits.significand & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    const bool up = dropped > half || (dropped == half && (kept & 1) != 0);
-    return std::bit_cast<double>(sign | (kept + (up ? 1 : 0)));
+    return std::bit_cast<double>(
+        soft::doubleBits(soft::unpackFinite(bits), (bits.signExponent & 0x8000) != 0));
   }
 
   constexpr explicit X87Extended(long double value) : value_(value) {}

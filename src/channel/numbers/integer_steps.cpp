@@ -1,32 +1,23 @@
 #include "channel/numbers/integer_steps.h"
 
-#include "channel/numbers/power_of_ten.h"
-
 namespace max3 {
 
-namespace integer_steps {
-
-bool scaleFar(Unpacked& x, std::int32_t n) {
+bool scaleInIntegersInSteps(Unpacked& x, std::int32_t n) {
   if (n >= scaleLimit || n <= -scaleLimit) return false;
   if (x.significand == 0) return true;
-  const bool divided = n < 0;
-  const auto magnitude = static_cast<std::uint32_t>(divided ? -n : n);
-  const auto apply = [divided, &x](ExtendedBits power, Words inverse, std::uint64_t reciprocal) {
-    x = divided ? divideByPower(x, power, inverse, reciprocal) : multiply(x, factor(power));
-    return x.exponent >= smallestNormalExponent && x.exponent <= largestNormalExponent;
+  const PowerSteps steps = powerStepsOf(n);
+  const auto apply = [&steps, &x](const ExtendedBits& power, const Words& inverse) {
+    x = steps.divides ? divideByTablePower(x, power, inverse)
+                      : multiplyInIntegers(x, unpackedPower(power));
+    return inNormalRange(x);
   };
   // A step by 10^0 would leave x as it is.
-  const std::uint32_t small = magnitude % 32;
-  if (small != 0 &&
-      !apply(powers::small[small], powers::smallInverse[small], powers::smallReciprocal[small]))
+  if (steps.small != 0 && !apply(powers::small[steps.small], powers::smallInverse[steps.small]))
     return false;
-  const std::uint32_t q = magnitude / 32 % 16;
-  if (q != 0 && !apply(powers::middle[q], powers::middleInverse[q], powers::middleReciprocal[q]))
+  if (steps.middle != 0 &&
+      !apply(powers::middle[steps.middle], powers::middleInverse[steps.middle]))
     return false;
-  const std::uint32_t r = magnitude / 512;
-  return r == 0 || apply(powers::large[r], powers::largeInverse[r], powers::largeReciprocal[r]);
+  return steps.large == 0 || apply(powers::large[steps.large], powers::largeInverse[steps.large]);
 }
-
-}  // namespace integer_steps
 
 }  // namespace max3

@@ -12,13 +12,30 @@ namespace max3 {
 // whatever the value.
 inline constexpr std::int32_t scaleLimit = 5120;
 
-// x * 10^n (or x / 10^-n), one rounding per table step, in the order small,
-// middle, large powers. A product beyond the extended range sets the
-// overflow flag.
-Extended scaleByPowerOfTenFar(Extended x, std::int32_t n, ArithmeticFlags& flags);
+// How a scale by 10^n is taken from the tables: by 10^(n mod 32) from the
+// small table, then 10^(32 j) from the middle one, then 10^(512 j) from the
+// large one, each step rounded; an index of 0 is a step not taken (the
+// small table's 10^0 excepted, which multiplies exactly). For |n| below
+// the scaling limit, 5120 = 512 * 10.
+struct PowerSteps {
+  bool divides;  // n < 0: each step divides
+  std::uint32_t small;
+  std::uint32_t middle;
+  std::uint32_t large;
+};
+
+constexpr PowerSteps powerStepsOf(std::int32_t n) {
+  const bool divides = n < 0;
+  const auto magnitude = static_cast<std::uint32_t>(divides ? -n : n);
+  return {divides, magnitude % 32, magnitude / 32 % 16, magnitude / 512};
+}
+
+// x * 10^n (or x / 10^-n) through the steps above, beyond 31 places. A
+// product beyond the extended range sets the overflow flag.
+Extended scaleByPowerOfTenInSteps(Extended x, std::int32_t n, ArithmeticFlags& flags);
 
 // 10^k for k from 0 to 31; on the x87 unit straight from a table it loads.
-inline Extended smallPowerOfTen(std::int32_t k) {
+inline Extended smallPowerOfTen(std::uint32_t k) {
 #if MAX3_SOFT_EXTENDED
   return Extended::fromBits(powers::small[k]);
 #else
@@ -29,9 +46,9 @@ inline Extended smallPowerOfTen(std::int32_t k) {
 // Within 31 places a scale is one step, the common case, here inline.
 inline Extended scaleByPowerOfTen(Extended x, std::int32_t n, ArithmeticFlags& flags) {
   if (n == 0) return x;
-  if (n > 0 && n < 32) return multiply(x, smallPowerOfTen(n), flags);
-  if (n < 0 && n > -32) return divide(x, smallPowerOfTen(-n), flags);
-  return scaleByPowerOfTenFar(x, n, flags);
+  if (n > 0 && n < 32) return multiply(x, smallPowerOfTen(static_cast<std::uint32_t>(n)), flags);
+  if (n < 0 && n > -32) return divide(x, smallPowerOfTen(static_cast<std::uint32_t>(-n)), flags);
+  return scaleByPowerOfTenInSteps(x, n, flags);
 }
 
 }  // namespace max3

@@ -1,6 +1,7 @@
 // A short byte text, as the field writer builds it and the channel appends it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -12,5 +13,11 @@ struct ShortText {
   std::uint8_t bytes[255];
   std::string_view view() const { return {reinterpret_cast<const char*>(bytes), length}; }
 };
+
+// The wide field's digit run may start on the length byte, just before the
+// text, which it writes last; and every register path stores whole words
+// from the text's start.
+static_assert(offsetof(ShortText, bytes) == 1 && sizeof(ShortText) == 256,
+              "the field writers store into ShortText as one block of 256 bytes");
 
 }  // namespace max3

@@ -62,27 +62,4 @@ inline std::uint64_t divideWide(Words dividend, std::uint64_t divisor, std::uint
 #endif
 }
 
-// The same division by a divisor known in advance, through its reciprocal
-// floor((2^128 - 1) / divisor) - 2^64: two multiplications and at most two
-// corrections, where a division instruction takes tens of cycles (Möller
-// and Granlund, "Improved division by invariant integers").
-inline std::uint64_t divideByReciprocal(Words dividend, std::uint64_t divisor,
-                                        std::uint64_t reciprocal, std::uint64_t& remainder) {
-  Words estimate = multiplyWide(reciprocal, dividend.high);
-  estimate.low += dividend.low;
-  estimate.high += dividend.high + (estimate.low < dividend.low ? 1 : 0);
-  std::uint64_t quotient = estimate.high + 1;
-  std::uint64_t rest = dividend.low - quotient * divisor;
-  if (rest > estimate.low) {
-    --quotient;
-    rest += divisor;
-  }
-  if (rest >= divisor) {
-    ++quotient;
-    rest -= divisor;
-  }
-  remainder = rest;
-  return quotient;
-}
-
 }  // namespace max3

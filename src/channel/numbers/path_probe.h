@@ -1,0 +1,42 @@
+// Which way a number went, for the tests: each fast path and each fall-back
+// counts itself where a test build asks for it (MAX3_PATH_PROBES), so that a
+// test can tell a fast path that ran from one that quietly gave up. In the
+// program a probe is nothing at all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace max3 {
+
+enum class NumberPath : std::uint8_t {
+  // Reading a token.
+  readShortInIntegers,   // 1 to 19 digits, a point perhaps, no exponent
+  readScaledInIntegers,  // up to 19 digits and an exponent
+  readLongInIntegers,    // more than 19 digits
+  readStepByStep,        // the arithmetic digit by digit: any other text or value
+  // Scaling in integers: a quotient by a table power at a tie, decided by
+  // the division.
+  divisionDecidesATie,
+  // Writing a field.
+  fieldDirect,            // straight from the value times 10^decimals
+  fieldDirectNearAHalf,   // the same below 10, near a half, by the chain
+  fieldShortInRegisters,  // from the decimal form, up to 8 digits and 16 bytes
+  fieldWideInText,        // from the decimal form, more than 8 digits
+  fieldExponentInRegisters,
+  fieldLaidOut,         // the general layout, byte by byte
+  decimalInIntegers,    // the decimal form's scaling in integers
+  decimalInArithmetic,  // the decimal form's scaling in the arithmetic
+  count
+};
+
+#if defined(MAX3_PATH_PROBES) && MAX3_PATH_PROBES
+inline std::uint64_t pathCounts[static_cast<std::size_t>(NumberPath::count)] = {};
+inline void notePath(NumberPath path) {
+  ++pathCounts[static_cast<std::size_t>(path)];
+}
+#else
+inline void notePath(NumberPath) {}
+#endif
+
+}  // namespace max3

@@ -1,0 +1,201 @@
+// The extended arithmetic on integers, as kernels: finite values unpacked,
+// their products, quotients and sums as exact (or sticky) 128-bit words, and
+// the one rounding of such words to a 64-bit word, to nearest, ties to even,
+// from which every rounding to the extended format, to a double and to an
+// integer is made. SoftExtended is these kernels behind the special cases
+// (NaNs, infinities, zeros, refused encodings); reading and writing call
+// them directly where every operand and result is a normal number.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "channel/numbers/extended_bits.h"
+#include "channel/numbers/wide_integer.h"
+
+namespace max3::soft {
+
+inline constexpr std::uint64_t topBit = std::uint64_t{1} << 63;
+// The normal extended values run from 2^-16382 to below 2^16384.
+inline constexpr std::int32_t minNormalExponent = 1 - extendedExponentBias;
+inline constexpr std::int32_t maxNormalExponent = 0x7FFE - extendedExponentBias;
+
+// A finite magnitude, significand * 2^(exponent - 63), the significand's top
+// bit set; zero has a significand of 0. The exponent is unbounded: a value
+// beyond the format's range stays exact here until it is packed.
+struct Unpacked {
+  std::uint64_t significand = 0;
+  std::int32_t exponent = 0;
+};
+
+// A result before its rounding: words * 2^(exponent - 127), the words from
+// 2^126 to below 2^128. The low word holds what lies below the 64 bits that
+// are kept, exactly or as a sticky summary (a low bit standing for anything
+// non-zero further down), enough for rounding to nearest.
+struct Wide {
+  Words words;
+  std::int32_t exponent;
+};
+
+// --- Unpacking and packing ---
+
+// A zero or a normal encoding, unpacked; false for any other (denormals,
+// infinities, NaNs, the encodings the x87 unit refuses).
+inline bool unpackNormal(ExtendedBits bits, Unpacked& value) {
+  const int field = bits.signExponent & 0x7FFF;
+  if (field != 0 && field != 0x7FFF && (bits.significand >> 63) != 0) {
+    value = {bits.significand, field - extendedExponentBias};
+    return true;
+  }
+  value = {};
+  return field == 0 && bits.significand == 0;
+}
+
+// Any finite encoding the unit takes, denormals and pseudo-denormals
+// included: those have the scale of the smallest normal exponent, and come
+// out normalized, their exponent below the normal range.
+inline Unpacked unpackFinite(ExtendedBits bits) {
+  if (bits.significand == 0) return {};
+  const int field = bits.signExponent & 0x7FFF;
+  const std::int32_t exponent = (field == 0 ? 1 : field) - extendedExponentBias;
+  const int shift = std::countl_zero(bits.significand);
+  return {bits.significand << shift, exponent - shift};
+}
+
+inline Unpacked unpackInteger(std::uint64_t value) {
+  if (value == 0) return {};
+  const int shift = std::countl_zero(value);
+  return {value << shift, 63 - shift};
+}
+
+// A zero or a value of the normal range.
+inline ExtendedBits packNormal(Unpacked value, bool negative) {
+  const std::uint16_t sign = negative ? 0x8000 : 0;
+  if (value.significand == 0) return {0, sign};
+  return {value.significand,
+          static_cast<std::uint16_t>(sign | (value.exponent + extendedExponentBias))};
+}
+
+// --- The one rounding ---
+
+// w shifted right by `shift` bits, with whatever non-zero bits fall out of
+// the low word kept as its lowest bit.
+inline Words shiftRightSticky(Words w, std::uint32_t shift) {
+  if (shift == 0) return w;
+  if (shift >= 128) return {0, (w.high | w.low) != 0 ? 1u : 0u};
+  if (shift >= 64) {
+    const std::uint32_t within = shift - 64;
+    const std::uint64_t lost = w.low | (within == 0 ? 0 : w.high << (64 - within));
+    return {0, (within == 0 ? w.high : w.high >> within) | (lost != 0 ? 1u : 0u)};
+  }
+  const std::uint64_t lost = w.low << (64 - shift);
+  return {w.high >> shift, (w.low >> shift) | (w.high << (64 - shift)) | (lost != 0 ? 1u : 0u)};
+}
+
+// w to its high word, to nearest, ties to even: up when the low word is
+// above one half, or exactly one half and the high word odd. An all-ones
+// high word that goes up wraps to 0: the caller that can meet it checks.
+inline std::uint64_t roundHighWord(Words w) {
+  const bool up = (w.low >> 63) != 0 && ((w.low << 1) != 0 || (w.high & 1) != 0);
+  return w.high + (up ? 1 : 0);
+}
+
+// A result in the normal range, rounded to the extended format; the range is
+// the caller's to check. A top bit that is clear (a product below 2^127) is
+// shifted in first; a carry out of the top is one binade up.
+inline Unpacked roundToExtended(Wide v) {
+  const unsigned clear = static_cast<unsigned>(v.words.high >> 63) ^ 1u;
+  const Words normal{(v.words.high << clear) | ((v.words.low >> 63) & clear), v.words.low << clear};
+  const std::uint64_t rounded = roundHighWord(normal);
+  const std::int32_t exponent = v.exponent - static_cast<std::int32_t>(clear);
+  // The normal high word is 2^63 or more: it wraps to 0 only from all ones.
+  if (rounded == 0) return {topBit, exponent + 1};
+  return {rounded, exponent};
+}
+
+// A result of any range, rounded and packed as the x87 unit does it with its
+// faults masked: below the normal range the value is first shifted down to
+// the smallest normal exponent, so that it is rounded once, as a denormal
+// (a carry back into the top bit gives the smallest normal); beyond it the
+// infinity of its sign, with the overflow flag.
+inline ExtendedBits packExtended(Wide v, bool negative, ArithmeticFlags& flags) {
+  const std::uint16_t sign = negative ? 0x8000 : 0;
+  if (v.words.high == 0 && v.words.low == 0) return {0, sign};
+  const unsigned clear = static_cast<unsigned>(v.words.high >> 63) ^ 1u;
+  const std::int32_t exponent = v.exponent - static_cast<std::int32_t>(clear);
+  if (exponent < minNormalExponent) {
+    const Words shifted =
+        shiftRightSticky(v.words, static_cast<std::uint32_t>(minNormalExponent - exponent) - clear);
+    const std::uint64_t significand = roundHighWord(shifted);  // below 2^63: no wrap
+    const std::uint16_t field = (significand >> 63) != 0 ? 1 : 0;
+    return {significand, static_cast<std::uint16_t>(sign | field)};
+  }
+  const Unpacked rounded = roundToExtended(v);
+  if (rounded.exponent > maxNormalExponent) {
+    flags |= overflowFlag;
+    return {topBit, static_cast<std::uint16_t>(sign | 0x7FFF)};
+  }
+  return packNormal(rounded, negative);
+}
+
+// x to the nearest integer, ties to even, for x below 2^63.
+inline std::uint64_t roundToInteger(Unpacked x) {
+  if (x.significand == 0 || x.exponent < -1) return 0;  // below one half
+  const std::int32_t shift = 63 - x.exponent;           // from 0 to 64
+  return roundHighWord(shiftRightSticky({x.significand, 0}, static_cast<std::uint32_t>(shift)));
+}
+
+// The bits of the double nearest to a non-zero magnitude below the double's
+// overflow threshold, 2^1024 - 2^970, ties to even. A normal double keeps 53
+// bits, so 11 are dropped; below 2^-1022 a denormal keeps fewer. The
+// rounded significand is added to the exponent field less one, so that a
+// carry into the next binade, or out of the denormals into the smallest
+// normal, lands in the field by itself.
+inline std::uint64_t doubleBits(Unpacked x, bool negative) {
+  constexpr std::int32_t minNormalDoubleExponent = -1022;
+  const std::int32_t belowNormal = minNormalDoubleExponent - x.exponent;
+  const std::uint32_t dropped = 11 + static_cast<std::uint32_t>(belowNormal > 0 ? belowNormal : 0);
+  const std::uint64_t significand = roundHighWord(shiftRightSticky({x.significand, 0}, dropped));
+  const std::uint64_t fieldLessOne =
+      belowNormal > 0 ? 0 : static_cast<std::uint64_t>(x.exponent + 1022);
+  return (negative ? topBit : 0) | ((fieldLessOne << 52) + significand);
+}
+
+// --- Exact results, for rounding ---
+
+// a * b, both non-zero: the product of two significands, from 2^126 on.
+inline Wide product(Unpacked a, Unpacked b) {
+  return {multiplyWide(a.significand, b.significand), a.exponent + b.exponent + 1};
+}
+
+// a / b, both non-zero, as 64 quotient bits and a low word that says what the
+// remainder is worth: nothing, below one half, one half, or above. The
+// dividend goes up one place more when its significand is the smaller, so
+// that the quotient has exactly 64 bits.
+inline Wide quotient(Unpacked a, Unpacked b) {
+  const bool smaller = a.significand < b.significand;
+  const Words dividend =
+      smaller ? Words{a.significand, 0} : Words{a.significand >> 1, a.significand << 63};
+  std::uint64_t remainder = 0;
+  const std::uint64_t q = divideWide(dividend, b.significand, remainder);
+  std::uint64_t rest = 0;
+  if (remainder != 0) {
+    const std::uint64_t toNext = b.significand - remainder;
+    rest = remainder > toNext ? 0xC000000000000000u : remainder == toNext ? topBit : topBit >> 1;
+  }
+  return {{q, rest}, a.exponent - b.exponent - (smaller ? 1 : 0)};
+}
+
+// x + y, both non-zero and y no larger in exponent: both set one place down
+// in the words, so that a carry out of the sum still fits, and y shifted to
+// x's scale with what falls out kept sticky.
+inline Wide sum(Unpacked x, Unpacked y) {
+  const Words aligned = shiftRightSticky({y.significand >> 1, y.significand << 63},
+                                         static_cast<std::uint32_t>(x.exponent - y.exponent));
+  Words w{x.significand >> 1, x.significand << 63};
+  w.low += aligned.low;
+  w.high += aligned.high + (w.low < aligned.low ? 1 : 0);
+  return {w, x.exponent + 1};
+}
+
+}  // namespace max3::soft
