@@ -26,8 +26,9 @@ std::size_t randomCount() {
   return count != nullptr ? std::strtoull(count, nullptr, 10) : 100'000;
 }
 
-// What an operation gave: its bits, or the class of the failure its first
-// flag raises (after a flag the value is never used).
+// What an operation gave: the class of the failure its first flag raises,
+// if any, and its bits, which after a flag are what the unit gives with the
+// fault masked (an infinity, the default NaN).
 struct Outcome {
   std::string raised;
   std::uint64_t significand = 0;
@@ -36,8 +37,7 @@ struct Outcome {
 };
 
 std::ostream& operator<<(std::ostream& out, const Outcome& o) {
-  if (o.raised != "nothing") return out << o.raised;
-  return out << std::hex << o.signExponent << ':' << o.significand;
+  return out << o.raised << ' ' << std::hex << o.signExponent << ':' << o.significand;
 }
 
 std::string hexOf(ExtendedBits bits) {
@@ -52,8 +52,7 @@ template <class Operation>
 Outcome outcomeOf(Operation&& operation) {
   ArithmeticFlags flags = 0;
   const ExtendedBits bits = operation(flags);
-  if (flags != 0) return {failureClassFor(flags)};
-  return {"nothing", bits.significand, bits.signExponent};
+  return {failureClassFor(flags), bits.significand, bits.signExponent};
 }
 
 // The unit itself, every fault masked, with its status word read after the
@@ -79,9 +78,12 @@ Outcome onTheUnit(Operation&& operation) {
   std::uint16_t status;
   __asm__ volatile("fnstsw %0" : "=m"(status)::"memory");
   Outcome outcome{"nothing", bits.significand, bits.signExponent};
-  if ((status & 1) != 0) return {"EInvalidOp"};
-  if ((status & 4) != 0) return {"EZeroDivide"};
-  if ((status & 8) != 0) return {"EOverflow"};
+  if ((status & 1) != 0)
+    outcome.raised = "EInvalidOp";
+  else if ((status & 4) != 0)
+    outcome.raised = "EZeroDivide";
+  else if ((status & 8) != 0)
+    outcome.raised = "EOverflow";
   return outcome;
 }
 

@@ -150,6 +150,11 @@ TEST(Normalize, MantissaBetweenOneAndSixteen) {
   EXPECT_EQ(normalizeDecimal(Extended()).exponent, 0);
   const DecimalParts tiny = normalizeDecimal(Extended::fromDouble(4.9e-324));
   EXPECT_EQ(tiny.exponent, -324);
+  // A step of exactly 32 places: the small table ends before it.
+  const DecimalParts step32 = normalizeDecimal(Extended::fromDouble(5e32));
+  EXPECT_EQ(step32.exponent, 32);
+  EXPECT_GE(step32.mantissa, Extended::fromInteger(4));
+  EXPECT_LT(step32.mantissa, Extended::fromInteger(6));
 }
 
 // Widths and decimals over the whole 32-bit range: a width of 0 or less pads

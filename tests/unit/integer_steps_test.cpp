@@ -11,6 +11,8 @@
 
 #include "channel/numbers/integer_steps.h"
 #include "channel/numbers/power_of_ten.h"
+#include "support/path_counts.h"
+#include "support/reference_numbers.h"
 
 namespace max3 {
 namespace {
@@ -50,18 +52,24 @@ std::uint64_t tieFor(std::uint64_t odd, int zeros, int length, std::uint64_t hig
   return ((high | (std::uint64_t{1} << 63)) & ~mask) | low;
 }
 
-void expectSameScale(Unpacked x, std::int32_t n) {
+// Scales x in integers and, where the integers could take it, checks the
+// arithmetic's bits; returns whether it could (else the arithmetic's own
+// path takes the value, and nothing here is checked).
+bool scaledAsTheArithmeticScales(Unpacked x, std::int32_t n) {
   Unpacked steps = x;
   ArithmeticFlags flags = 0;
   const Extended expected = scaleByPowerOfTen(extendedOf(x), n, flags);
-  if (!scaleInIntegers(steps, n)) return;  // left to the arithmetic
-  ASSERT_EQ(flags, 0) << hexOf(soft::packNormal(x, false)) << " " << n;
-  ASSERT_EQ(hexOf(soft::packNormal(steps, false)), hexOf(expected.bits()))
+  if (!scaleInIntegers(steps, n)) return false;
+  EXPECT_EQ(flags, 0) << hexOf(soft::packNormal(x, false)) << " " << n;
+  EXPECT_EQ(hexOf(soft::packNormal(steps, false)), hexOf(expected.bits()))
       << hexOf(soft::packNormal(x, false)) << " " << n;
+  return true;
 }
 
 TEST(IntegerSteps, ScalingGivesTheArithmeticsBits) {
   std::mt19937_64 random(21);
+  const testing::PathCounts counts;
+  std::size_t ties = 0;
   for (std::int32_t n = -31; n <= 31; ++n) {
     // Products that tie at the 64th bit, for the exact powers.
     const ExtendedBits power = powers::small[n < 0 ? -n : n];
@@ -71,51 +79,101 @@ TEST(IntegerSteps, ScalingGivesTheArithmeticsBits) {
     for (int i = 0; i < 200; ++i) {
       const int length = 127 + static_cast<int>(random() % 2);
       const std::uint64_t tie = tieFor(power.significand >> zeros, zeros, length, random());
-      expectSameScale({tie, static_cast<std::int32_t>(random() % 200) - 100}, n);
+      ties += scaledAsTheArithmeticScales({tie, static_cast<std::int32_t>(random() % 200) - 100}, n)
+                  ? 1
+                  : 0;
     }
   }
+  // Every one of them stays in the normal range.
+  EXPECT_EQ(ties, std::size_t{63 * 200});
+  std::size_t near = 0;
+  std::size_t far = 0;
   for (std::size_t i = 0; i < randomCount(); ++i) {
     const Unpacked x{random() | (std::uint64_t{1} << 63),
                      static_cast<std::int32_t>(random() % 32000) - 16000};
-    expectSameScale(x, static_cast<std::int32_t>(random() % 63) - 31);
-    expectSameScale(x, static_cast<std::int32_t>(random() % 10240) - 5120);
+    near += scaledAsTheArithmeticScales(x, static_cast<std::int32_t>(random() % 63) - 31) ? 1 : 0;
+    far +=
+        scaledAsTheArithmeticScales(x, static_cast<std::int32_t>(random() % 10240) - 5120) ? 1 : 0;
   }
-  expectSameScale({}, 17);
-  expectSameScale({}, -5119);
+  // Within 31 places nearly every scale stays in range; over the whole
+  // range of n a quarter leave it (measured: 100% and 75% of them are
+  // taken in integers).
+  EXPECT_GE(near, randomCount() * 99 / 100);
+  EXPECT_GE(far, randomCount() * 70 / 100);
+  // Random dividends never meet a tie of the product by the inverse.
+  EXPECT_EQ(counts.taken(NumberPath::divisionDecidesATie), 0u);
+  EXPECT_TRUE(scaledAsTheArithmeticScales({}, 17));
+  EXPECT_TRUE(scaledAsTheArithmeticScales({}, -5119));
 }
 
 TEST(IntegerSteps, QuotientsAHairFromAHalfGiveTheArithmeticsBits) {
   // Dividends whose quotient by the rounded 10^k lies within 2^-65 of a
   // half below its 64th bit, so near that the product by the inverse
-  // cannot tell the side (from 10^29 on) or only just can (10^27, 10^28).
+  // cannot tell the side (from 10^29 on: the division decides) or only just
+  // can (10^27, 10^28).
   const struct {
     std::uint64_t significand;
     std::int32_t k;
-  } cases[] = {
-      {0xD038E6F88E62B048u, 27},   {0x820D7ADA5AFF035Eu, 28},   {0x963ABDFA31B63804u, 29},
-      {0xB07D255DFE9FA2CDu, 30},   {0xC60A923CDD772880u, 31},   {0xAD529388DE5B8B29u, 96},
-      {0x9C56E761D155F670u, 160},  {0xB69629141146C239u, 192},  {0x99581A3F2D427243u, 512},
-      {0xB9A477F2C9B7869Cu, 1024}, {0xBCEF83459598AA31u, 3072}, {0xBC1F0F9C312AF70Cu, 4096}};
+    bool divisionDecides;
+  } cases[] = {{0xD038E6F88E62B048u, 27, false},  {0x820D7ADA5AFF035Eu, 28, false},
+               {0x963ABDFA31B63804u, 29, true},   {0xB07D255DFE9FA2CDu, 30, true},
+               {0xC60A923CDD772880u, 31, true},   {0xAD529388DE5B8B29u, 96, true},
+               {0x9C56E761D155F670u, 160, true},  {0xB69629141146C239u, 192, true},
+               {0x99581A3F2D427243u, 512, true},  {0xB9A477F2C9B7869Cu, 1024, true},
+               {0xBCEF83459598AA31u, 3072, true}, {0xBC1F0F9C312AF70Cu, 4096, true}};
   for (const auto& c : cases) {
-    expectSameScale({c.significand, 0}, -c.k);
-    expectSameScale({c.significand, 0}, c.k);
+    const testing::PathCounts counts;
+    EXPECT_TRUE(scaledAsTheArithmeticScales({c.significand, 0}, -c.k)) << c.k;
+    EXPECT_EQ(counts.taken(NumberPath::divisionDecidesATie), c.divisionDecides ? 1u : 0u) << c.k;
+    EXPECT_TRUE(scaledAsTheArithmeticScales({c.significand, 0}, c.k)) << c.k;
   }
 }
 
 TEST(IntegerSteps, DigitStepsGiveTheArithmeticsBits) {
   std::mt19937_64 random(22);
+  // The digit steps take over from the exact integer above this.
+  constexpr std::uint64_t largestExact = (UINT64_MAX - 9) / 10;
+  std::size_t checked = 0;
   for (std::size_t i = 0; i < randomCount(); ++i) {
-    // From 2^63 on, as the steps take over from the exact integer; sums
-    // near a half of the last place where the exponent is small.
-    Unpacked v{random() | (std::uint64_t{1} << 63), 63 + static_cast<std::int32_t>(random() % 8)};
-    if (i % 3 == 0) v.exponent = 63 + static_cast<std::int32_t>(random() % 16000);
+    // Integers from just above the exact ones to 2^64, where the digit is
+    // still added in full; a few binades more, where the sum rounds near a
+    // half of the last place; and far above, where the digit is lost.
+    Unpacked v = soft::unpackInteger(largestExact + 1 + random() % (UINT64_MAX - largestExact));
+    if (i % 3 == 1)
+      v = {random() | (std::uint64_t{1} << 63), 63 + static_cast<std::int32_t>(random() % 8)};
+    if (i % 3 == 2)
+      v = {random() | (std::uint64_t{1} << 63), 63 + static_cast<std::int32_t>(random() % 16000)};
     const auto digit = static_cast<unsigned>(random() % 10);
     ArithmeticFlags flags = 0;
     const Extended expected = extendedOf(v).timesTenPlus(digit, flags);
     Unpacked steps = v;
-    if (!timesTenPlusInIntegers(steps, digit)) continue;
+    if (!timesTenPlusInIntegers(steps, digit)) continue;  // the product would overflow
+    ++checked;
     ASSERT_EQ(hexOf(soft::packNormal(steps, false)), hexOf(expected.bits()))
         << hexOf(soft::packNormal(v, false)) << " " << digit;
+  }
+  // Only products past the top of the range are left to the arithmetic,
+  // and none of these reaches it (measured: all are taken in integers).
+  EXPECT_GE(checked, randomCount() * 99 / 100);
+}
+
+// The arithmetic's own scaling, at each edge of the three tables, against
+// the steps as the rules state them.
+TEST(ScaleByPowerOfTen, AtEveryTableEdgeTakesTheTablesSteps) {
+  const double values[] = {1, 7.5, 5e32, 1e-300, 1.7976931348623157e308};
+  const std::int32_t edges[] = {1, 31, 32, 33, 511, 512, 513, 4095, 4096, 4097, 5119, 5120};
+  for (const double value : values) {
+    for (const std::int32_t edge : edges) {
+      for (const std::int32_t n : {edge, -edge}) {
+        const Extended x = Extended::fromDouble(value);
+        ArithmeticFlags flags = 0;
+        ArithmeticFlags referenceFlags = 0;
+        const Extended scaled = scaleByPowerOfTen(x, n, flags);
+        const Extended expected = reference::scale(x, n, referenceFlags);
+        EXPECT_EQ(hexOf(scaled.bits()), hexOf(expected.bits())) << value << " " << n;
+        EXPECT_EQ(flags, referenceFlags) << value << " " << n;
+      }
+    }
   }
 }
 

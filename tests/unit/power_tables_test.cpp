@@ -77,6 +77,42 @@ TEST(PowerTables, LargePowers) {
   expectTable(powers::large, 10, 512, 1);
 }
 
+// ceil(2^191 / d) for a significand d of 2^63 or more, high word first, by
+// long division one bit at a time: the remainder stays below d, and a
+// carry out of its doubling is one more multiple of d.
+Words inverseOf(std::uint64_t d) {
+  Words quotient{0, 0};
+  std::uint64_t remainder = 0;
+  for (int bit = 191; bit >= 0; --bit) {
+    const bool carry = (remainder >> 63) != 0;
+    remainder = (remainder << 1) | (bit == 191 ? 1u : 0u);
+    quotient.high = (quotient.high << 1) | (quotient.low >> 63);
+    quotient.low <<= 1;
+    if (carry || remainder >= d) {
+      remainder -= d;
+      quotient.low |= 1;
+    }
+  }
+  if (remainder != 0 && ++quotient.low == 0) ++quotient.high;
+  return quotient;
+}
+
+void expectInverses(const ExtendedBits* table, const Words* inverses, int count, int step) {
+  for (int j = 1; j < count; ++j) {
+    const Words expected = inverseOf(table[j].significand);
+    EXPECT_EQ(inverses[j].high, expected.high) << "10^" << j * step;
+    EXPECT_EQ(inverses[j].low, expected.low) << "10^" << j * step;
+  }
+}
+
+TEST(PowerTables, TheInversesAreTheSignificandsInvertedTo128BitsRoundedUp) {
+  // 2^191 / 2^63 = 2^128 would need a 129th bit: 10^0 has no inverse.
+  EXPECT_EQ(inverseOf(0xA000000000000000u).high, 0xCCCCCCCCCCCCCCCCu);  // 2^191 / (5 * 2^61)
+  expectInverses(powers::small, powers::smallInverse, 32, 1);
+  expectInverses(powers::middle, powers::middleInverse, 16, 32);
+  expectInverses(powers::large, powers::largeInverse, 10, 512);
+}
+
 #if !MAX3_SOFT_EXTENDED
 TEST(PowerTables, TheLongDoubleSmallPowersHaveTheTablesBits) {
   for (int k = 0; k < 32; ++k) {

@@ -22,15 +22,27 @@ inline constexpr ArithmeticFlags invalidOperationFlag = 1;
 inline constexpr ArithmeticFlags divideByZeroFlag = 2;
 inline constexpr ArithmeticFlags overflowFlag = 4;
 
-// Encodings the x87 unit refuses as operands, with an invalid operation:
-// the non-canonical ones (an exponent that is not zero with the integer bit
-// clear: unnormals, pseudo-infinities, pseudo-NaNs) and signaling NaNs.
-constexpr bool isInvalidOperand(ExtendedBits bits) {
+// Encodings the x87 unit has no value for: an exponent that is not zero
+// with the integer bit clear (unnormals, pseudo-infinities, pseudo-NaNs).
+// An operation on one gives the default NaN, with an invalid operation.
+constexpr bool isNonCanonical(ExtendedBits bits) {
+  const int field = bits.signExponent & 0x7FFF;
+  return field != 0 && (bits.significand >> 63) == 0;
+}
+
+// A NaN whose quiet bit is clear: an operation on one gives it quieted,
+// with an invalid operation.
+constexpr bool isSignalingNan(ExtendedBits bits) {
   const int field = bits.signExponent & 0x7FFF;
   const bool integerBit = (bits.significand >> 63) != 0;
-  if (field != 0 && !integerBit) return true;
   const bool quiet = ((bits.significand >> 62) & 1) != 0;
-  return field == 0x7FFF && !quiet && (bits.significand << 2) != 0;
+  return field == 0x7FFF && integerBit && !quiet && (bits.significand << 2) != 0;
+}
+
+// Encodings the x87 unit refuses as operands, with an invalid operation:
+// the non-canonical ones and signaling NaNs.
+constexpr bool isInvalidOperand(ExtendedBits bits) {
+  return isNonCanonical(bits) || isSignalingNan(bits);
 }
 
 }  // namespace max3

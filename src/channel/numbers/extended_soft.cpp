@@ -21,12 +21,22 @@ SoftExtended infinityOf(bool sign) {
   return sign ? SoftExtended::infinity().negated() : SoftExtended::infinity();
 }
 
-// The NaN a NaN operand gives, quieted: of two, the larger significand.
-SoftExtended propagateNan(SoftExtended a, SoftExtended b) {
+// The NaN that NaN operands give, quieted, as the unit chooses it: of a
+// signaling and a quiet one, the quiet one; of two alike, the larger
+// significand. A signaling one is an invalid operation.
+SoftExtended propagateNan(SoftExtended a, SoftExtended b, ArithmeticFlags& flags) {
+  const bool signalingA = isSignalingNan(a.bits());
+  const bool signalingB = isSignalingNan(b.bits());
+  if (signalingA || signalingB) flags |= invalidOperationFlag;
   SoftExtended nan = a;
-  if (!a.isNan() ||
-      (b.isNan() && (b.bits().significand & ~quietBit) > (a.bits().significand & ~quietBit))) {
+  if (!a.isNan()) {
     nan = b;
+  } else if (b.isNan()) {
+    if (signalingA != signalingB) {
+      nan = signalingA ? b : a;
+    } else if ((b.bits().significand & ~quietBit) > (a.bits().significand & ~quietBit)) {
+      nan = b;
+    }
   }
   const ExtendedBits bits = nan.bits();
   return SoftExtended::fromBits({bits.significand | quietBit | integerBit, bits.signExponent});
@@ -69,8 +79,8 @@ SoftExtended SoftExtended::fromInteger(std::uint64_t value) {
 
 SoftExtended multiply(SoftExtended a, SoftExtended b, ArithmeticFlags& flags) {
   const bool sign = a.signBit() != b.signBit();
-  if (isInvalidOperand(a.bits()) || isInvalidOperand(b.bits())) return invalid(flags);
-  if (a.isNan() || b.isNan()) return propagateNan(a, b);
+  if (isNonCanonical(a.bits()) || isNonCanonical(b.bits())) return invalid(flags);
+  if (a.isNan() || b.isNan()) return propagateNan(a, b, flags);
   if (a.isInfinite() || b.isInfinite()) {
     if (a.isZero() || b.isZero()) return invalid(flags);
     return infinityOf(sign);
@@ -83,8 +93,8 @@ SoftExtended multiply(SoftExtended a, SoftExtended b, ArithmeticFlags& flags) {
 
 SoftExtended divide(SoftExtended a, SoftExtended b, ArithmeticFlags& flags) {
   const bool sign = a.signBit() != b.signBit();
-  if (isInvalidOperand(a.bits()) || isInvalidOperand(b.bits())) return invalid(flags);
-  if (a.isNan() || b.isNan()) return propagateNan(a, b);
+  if (isNonCanonical(a.bits()) || isNonCanonical(b.bits())) return invalid(flags);
+  if (a.isNan() || b.isNan()) return propagateNan(a, b, flags);
   if (a.isInfinite()) {
     if (b.isInfinite()) return invalid(flags);
     return infinityOf(sign);
@@ -102,7 +112,7 @@ SoftExtended divide(SoftExtended a, SoftExtended b, ArithmeticFlags& flags) {
 }
 
 SoftExtended SoftExtended::timesTenPlus(unsigned digit, ArithmeticFlags& flags) const {
-  if (isInvalidOperand(bits())) return invalid(flags);
+  // A refused operand or a NaN stays what the product makes of it.
   const SoftExtended product = multiply(*this, fromInteger(10), flags);
   if (digit == 0) return product;
   if (product.isZero()) return fromInteger(digit);
@@ -121,11 +131,13 @@ std::uint64_t SoftExtended::roundedToUnsigned() const {
 double SoftExtended::toDouble(ArithmeticFlags& flags) const {
   constexpr SoftExtended threshold = fromBits({0xFFFFFFFFFFFFFC00u, bias + 1023});
   const std::uint64_t sign = signBit() ? std::uint64_t{1} << 63 : 0;
-  if (isInvalidOperand(bits())) {
+  if (isNonCanonical(bits())) {
     flags |= invalidOperationFlag;
     return std::bit_cast<double>(0xFFF8000000000000u);  // the unit's default NaN
   }
   if (isNan()) {
+    // Quieted, its payload's top bits kept; a signaling one is refused.
+    if (isSignalingNan(bits())) flags |= invalidOperationFlag;
     return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | (std::uint64_t{1} << 51) |
                                  ((significand_ << 1) >> 12));
   }

@@ -1,0 +1,194 @@
+// Each fast path of reading and writing, shown to run: for every path a
+// table of inputs that must take it and inputs that must fall back, each
+// giving the step-by-step reference's bits and bytes. A fast path that gave
+// up quietly would still give the right answer through the reference way;
+// here it fails.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "channel/numbers/format_fixed.h"
+#include "channel/numbers/parse_real.h"
+#include "support/path_counts.h"
+#include "support/reference_numbers.h"
+
+namespace max3 {
+namespace {
+
+using testing::PathCounts;
+
+std::string imageOf(Extended value) {
+  const ExtendedBits bits = value.bits();
+  char text[24];
+  std::snprintf(text, sizeof text, "%04X:%016llX", bits.signExponent,
+                static_cast<unsigned long long>(bits.significand));
+  return text;
+}
+
+struct ReadCase {
+  const char* token;
+  NumberPath path;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+  *out << '"' << c.token << '"';
+}
+
+constexpr NumberPath readPaths[] = {NumberPath::readShortInIntegers,
+                                    NumberPath::readScaledInIntegers,
+                                    NumberPath::readLongInIntegers, NumberPath::readStepByStep};
+
+class ReadingPath : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadingPath, IsTakenAndGivesTheReferencesBits) {
+  const ReadCase& c = GetParam();
+  const PathCounts counts;
+  const ParseResult fast = parseReal(reinterpret_cast<const std::uint8_t*>(c.token),
+                                     static_cast<std::uint32_t>(std::strlen(c.token)));
+  for (const NumberPath path : readPaths)
+    EXPECT_EQ(counts.taken(path), path == c.path ? 1u : 0u) << static_cast<int>(path);
+  const auto steps = reference::parse<Extended>(c.token);
+  EXPECT_EQ(imageOf(fast.value), imageOf(steps.value));
+  EXPECT_EQ(fast.errorPosition, steps.errorPosition);
+  EXPECT_EQ(fast.flags, steps.flags);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, ReadingPath,
+    ::testing::Values(
+        // 1 to 19 digits, a point perhaps, nothing more.
+        ReadCase{"3", NumberPath::readShortInIntegers},
+        ReadCase{"-7.5", NumberPath::readShortInIntegers},
+        ReadCase{"+0.1", NumberPath::readShortInIntegers},
+        ReadCase{".5", NumberPath::readShortInIntegers},
+        ReadCase{"9999999999999999999", NumberPath::readShortInIntegers},
+        ReadCase{"0.000000000000000001", NumberPath::readShortInIntegers},
+        // Up to 19 digits and an exponent, or no digit at all, in the
+        // normal range.
+        ReadCase{"1e15", NumberPath::readScaledInIntegers},
+        ReadCase{"-1.7976931348623157e308", NumberPath::readScaledInIntegers},
+        ReadCase{"1e-400", NumberPath::readScaledInIntegers},
+        ReadCase{"9e4931", NumberPath::readScaledInIntegers},
+        ReadCase{"1e-4931", NumberPath::readScaledInIntegers},
+        ReadCase{".", NumberPath::readScaledInIntegers},
+        ReadCase{"-e7", NumberPath::readScaledInIntegers},
+        ReadCase{"  12", NumberPath::readScaledInIntegers},
+        // More than 19 digits, the point anywhere among them.
+        ReadCase{"18446744073709551616", NumberPath::readLongInIntegers},
+        ReadCase{"57482338707189014917", NumberPath::readLongInIntegers},
+        ReadCase{"1234567890.12345678901234567890e-20", NumberPath::readLongInIntegers},
+        ReadCase{"-100000000000000000000e4900", NumberPath::readLongInIntegers},
+        // Step by step: a text that is no number, a value beyond the normal
+        // range, a scale at its limit.
+        ReadCase{"", NumberPath::readStepByStep}, ReadCase{"-", NumberPath::readStepByStep},
+        ReadCase{"1e", NumberPath::readStepByStep}, ReadCase{"12x", NumberPath::readStepByStep},
+        ReadCase{"123456789012345678901234x", NumberPath::readStepByStep},
+        ReadCase{"1e4933", NumberPath::readStepByStep},
+        ReadCase{"100000000000000000000e4913", NumberPath::readStepByStep},
+        ReadCase{"1e-4940", NumberPath::readStepByStep},
+        ReadCase{"123456789012345678901e-4960", NumberPath::readStepByStep},
+        ReadCase{"1e5120", NumberPath::readStepByStep},
+        ReadCase{"1e-99999999999999999999", NumberPath::readStepByStep}));
+
+// A token of more than 19 digits whose exponent overflows: the full parse
+// reads the exponent's digits as the fast scan does.
+TEST(ReadingPath, ALongTokenBeyondTheRangeOverflows) {
+  const char token[] = "100000000000000000000e4913";
+  const ParseResult result =
+      parseReal(reinterpret_cast<const std::uint8_t*>(token), sizeof token - 1);
+  EXPECT_EQ(result.flags, overflowFlag);
+  EXPECT_TRUE(result.value.isInfinite());
+}
+
+struct WriteCase {
+  ExtendedBits value;
+  std::int32_t width;
+  std::int32_t decimals;
+  NumberPath field;    // the one field path taken
+  NumberPath decimal;  // the decimal form's, or count when there is none
+};
+
+ExtendedBits bitsOf(double value) {
+  return Extended::fromDouble(value).bits();
+}
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+  *out << imageOf(Extended::fromBits(c.value)) << " " << c.width << ":" << c.decimals;
+}
+
+constexpr NumberPath fieldPaths[] = {
+    NumberPath::fieldDirect, NumberPath::fieldShortInRegisters, NumberPath::fieldWideInText,
+    NumberPath::fieldExponentInRegisters, NumberPath::fieldLaidOut};
+
+class WritingPath : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(WritingPath, IsTakenAndGivesTheReferencesField) {
+  const WriteCase& c = GetParam();
+  const Extended value = Extended::fromBits(c.value);
+  const PathCounts counts;
+  const ShortText text = formatFixed(value, c.width, c.decimals);
+  for (const NumberPath path : fieldPaths)
+    EXPECT_EQ(counts.taken(path), path == c.field ? 1u : 0u) << static_cast<int>(path);
+  EXPECT_EQ(counts.taken(NumberPath::decimalInIntegers),
+            c.decimal == NumberPath::decimalInIntegers ? 1u : 0u);
+  EXPECT_EQ(counts.taken(NumberPath::decimalInArithmetic),
+            c.decimal == NumberPath::decimalInArithmetic ? 1u : 0u);
+  EXPECT_EQ(std::string(text.view()), reference::format(value, c.width, c.decimals));
+}
+
+constexpr NumberPath none = NumberPath::count;
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, WritingPath,
+    ::testing::Values(
+        // Straight from the value: 1 to 6 decimals, at most 16 bytes and
+        // eight digits, away from a half or below 10.
+        WriteCase{bitsOf(7.5), 8, 3, NumberPath::fieldDirect, none},
+        WriteCase{bitsOf(-0.0), 8, 3, NumberPath::fieldDirect, none},
+        WriteCase{bitsOf(-12345.678), 8, 3, NumberPath::fieldDirect, none},
+        WriteCase{bitsOf(99999.9994), 16, 3, NumberPath::fieldDirect, none},
+        WriteCase{bitsOf(1e-30), 1, 6, NumberPath::fieldDirect, none},
+        WriteCase{bitsOf(0.0625), 8, 3, NumberPath::fieldDirect, none},
+        // From the decimal form, in registers: near a half from 10 on.
+        WriteCase{bitsOf(12.0625), 8, 3, NumberPath::fieldShortInRegisters,
+                  NumberPath::decimalInIntegers},
+        WriteCase{{0x8000000000000000u, 0x0001}, 8, 3, NumberPath::fieldDirect, none},
+        WriteCase{{0x0000000000000001u, 0x0000},
+                  8,
+                  3,
+                  NumberPath::fieldShortInRegisters,
+                  NumberPath::decimalInArithmetic},
+        // More than eight digits, stored straight into the text.
+        WriteCase{bitsOf(1234567.891), 8, 3, NumberPath::fieldWideInText,
+                  NumberPath::decimalInIntegers},
+        WriteCase{bitsOf(-1e35), 8, 3, NumberPath::fieldWideInText, NumberPath::decimalInIntegers},
+        WriteCase{bitsOf(1e20), 32, 6, NumberPath::fieldWideInText, NumberPath::decimalInIntegers},
+        // The exponent form in registers, up to a width of 16.
+        WriteCase{bitsOf(1e300), 8, 3, NumberPath::fieldExponentInRegisters,
+                  NumberPath::decimalInIntegers},
+        WriteCase{bitsOf(-2.5e-300), 16, -1, NumberPath::fieldExponentInRegisters,
+                  NumberPath::decimalInIntegers},
+        WriteCase{{0xFFFFFFFFFFFFFFFFu, 0x7FFE},
+                  8,
+                  3,
+                  NumberPath::fieldExponentInRegisters,
+                  NumberPath::decimalInIntegers},
+        // Laid out byte by byte: no decimals, more than 6, a width past the
+        // register forms', the infinities and NaN.
+        WriteCase{bitsOf(7.5), 8, 0, NumberPath::fieldLaidOut, NumberPath::decimalInIntegers},
+        WriteCase{bitsOf(7.5), 8, 7, NumberPath::fieldLaidOut, NumberPath::decimalInIntegers},
+        // Nine digits from a mantissa of 10 or more: the count before the
+        // carry picks the short field, which holds only eight.
+        WriteCase{bitsOf(123456.789), 8, 3, NumberPath::fieldLaidOut,
+                  NumberPath::decimalInIntegers},
+        WriteCase{bitsOf(7.5), 40, 3, NumberPath::fieldLaidOut, NumberPath::decimalInIntegers},
+        WriteCase{bitsOf(1e300), 30, -1, NumberPath::fieldLaidOut, NumberPath::decimalInIntegers},
+        WriteCase{bitsOf(123456.789), 40, 3, NumberPath::fieldLaidOut,
+                  NumberPath::decimalInIntegers},
+        WriteCase{{0x8000000000000000u, 0x7FFF}, 8, 3, NumberPath::fieldLaidOut, none},
+        WriteCase{{0xC000000000000000u, 0xFFFF}, 8, 3, NumberPath::fieldLaidOut, none}));
+
+}  // namespace
+}  // namespace max3
