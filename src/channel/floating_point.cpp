@@ -5,7 +5,7 @@
 namespace max3 {
 
 void resetFpu() {
-  platform::resetFpu(defaultControlWord | reportedFaultMasks);
+  platform::resetFpu(unitControlWord);
 }
 
 }  // namespace max3

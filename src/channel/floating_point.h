@@ -5,14 +5,19 @@
 
 namespace max3 {
 
-// Invalid operation, division by zero and overflow fault; denormal,
-// underflow and precision are masked; 64-bit significand; round to nearest.
-// The unit itself runs with all three faults masked as well: the extended
-// value type reads them from each operation and reports them as flags, so
-// that each is seen at a definite point and not at the next waiting
-// instruction.
+// The x87 control word the numbers are computed under: 64-bit significand,
+// round to nearest; denormal, underflow and precision masked; invalid
+// operation, division by zero and overflow unmasked, to fault.
 inline constexpr std::uint16_t defaultControlWord = 0x1332;
-inline constexpr std::uint16_t reportedFaultMasks = 0x000D;
+
+// The faults it leaves unmasked are the ones the extended value type
+// reports, as flags read from each operation, so that each is seen at a
+// definite point and not at the next waiting instruction: the unit itself
+// runs with them masked as well.
+inline constexpr std::uint16_t reportedFaults = ~defaultControlWord & 0x003F;
+static_assert(reportedFaults == 0x0001 + 0x0004 + 0x0008,
+              "invalid operation, division by zero and overflow");
+inline constexpr std::uint16_t unitControlWord = defaultControlWord | reportedFaults;
 
 // An empty register stack, clear status flags, and the settings above.
 void resetFpu();

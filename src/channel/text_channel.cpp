@@ -204,7 +204,6 @@ TextChannel& writeText(TextChannel& channel, std::u16string_view text) {
 }
 
 TextChannel& writeLine(TextChannel& channel) {
-  static constexpr std::uint8_t crLf[2] = {13, 10};
   writeBytes(channel, crLf, 2);
   flushChannel(channel);
   return channel;

@@ -112,6 +112,8 @@ inline TextChannel& writeBytes(TextChannel& channel, const std::uint8_t* bytes,
 TextChannel& writeSpaces(TextChannel& channel, std::int32_t count);
 TextChannel& writePadded(TextChannel& channel, const ShortText& text, std::int32_t width);
 TextChannel& writeText(TextChannel& channel, std::u16string_view text);
+// The line end of every line the program writes, on every platform.
+inline constexpr std::uint8_t crLf[2] = {13, 10};
 TextChannel& writeLine(TextChannel& channel);
 void flushChannel(TextChannel& channel);
 std::int32_t forceFlush(TextChannel& channel);

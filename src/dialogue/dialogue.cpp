@@ -8,6 +8,7 @@
 #include "channel/number_io.h"
 #include "channel/text_channel.h"
 #include "failure/failure.h"
+#include "failure/text_builder.h"
 
 namespace max3 {
 
@@ -22,19 +23,6 @@ constexpr std::u16string_view resultLabel = u"vetsi je: ";
 constexpr std::u16string_view separator = u": ";
 constexpr std::int32_t resultWidth = 8;
 constexpr std::int32_t resultDecimals = 3;
-
-// The class name as a text; class names are short ASCII.
-struct ClassNameText {
-  char16_t text[64];
-  std::size_t length = 0;
-  explicit ClassNameText(const char* name) {
-    while (name[length] != '\0' && length < std::size(text)) {
-      text[length] = static_cast<unsigned char>(name[length]);
-      ++length;
-    }
-  }
-  std::u16string_view view() const { return {text, length}; }
-};
 
 // One number read and stored as a double. A token beyond the extended range
 // fails as it is read, a value beyond the double range as it is stored:
@@ -51,7 +39,10 @@ double readAndStore(TextChannel& input) {
 void writeFailureLine(TextChannel& output, const Failure& failure) {
   // A fault of the floating-point unit leaves it in an unknown state.
   if (isA(failure.type, FailureClass::EExternal)) resetFpu();
-  writeText(output, ClassNameText(classNameOf(failure.type)).view());
+  // Class names are short ASCII; the longest has 26 characters.
+  char16_t className[32];
+  writeText(output,
+            TextBuilder(className, std::size(className)).ascii(classNameOf(failure.type)).view());
   writeText(output, separator);
   writeText(output, messageOf(failure).view());
   writeLine(output);

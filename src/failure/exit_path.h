@@ -26,7 +26,6 @@ bool exitingFromFault();
 // reports and the run-error line go out this way.
 void writeToStandard(platform::StandardStream stream, const std::uint8_t* bytes,
                      std::uint32_t count);
-inline constexpr std::uint8_t crLf[2] = {13, 10};
 
 // The run-error line, "Runtime error NNN at XXXXXXXX", without its line end.
 struct RunErrorLine {

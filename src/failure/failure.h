@@ -69,11 +69,23 @@ enum class FailureKind : std::uint8_t {
   zeroDivide = 7,
   overflow = 8,
   underflow = 9,
+  invalidCast = 10,
   accessViolation = 11,
   privilege = 12,
   controlC = 13,
   stackOverflow = 14,
+  variantConversion = 15,
+  variantOperation = 16,
+  variantMethodCall = 17,
+  variantCreation = 18,
+  variantArgument = 19,
+  variantIndex = 20,
+  assertionFailed = 21,
   externalException = 22,
+  intfCast = 23,
+  safecall = 24,
+  monitorLock = 25,
+  noMonitorSupport = 26,
 };
 inline constexpr std::size_t failureKindCount = 27;  // kinds 0 to 26
 
@@ -128,10 +140,14 @@ void raiseOnFlags(ArithmeticFlags flags);
 // What the C++ run-time's std::bad_alloc stands for.
 Failure outOfMemoryFailure();
 
-// Platform faults, by the fault table of the system's fault codes.
+// Platform faults, by the fault table, keyed by the platform's neutral fault
+// kind. The system's fault code of each (the Windows code) is kept for the
+// message of an external exception, which shows it, and for classifyFault.
+FailureKind failureKindOfFault(platform::FaultKind fault);
 std::uint32_t faultCodeOf(const platform::FaultRecord& record);
 std::uint8_t classifyFault(std::uint32_t code);
-std::uint8_t faultRunErrorNumber(std::uint32_t code);
+// The run-error number of a fault, where no failure can be made of it.
+std::uint8_t faultRunErrorNumber(const platform::FaultRecord& record);
 // The failure of a fault, raised as if at the faulting instruction.
 Failure makeFaultFailure(const platform::FaultRecord& record);
 

@@ -67,31 +67,32 @@ constexpr IoMessageEntry ioMessageTable[] = {
 using K = FailureKind;
 
 struct FaultEntry {
-  std::uint32_t code;
   platform::FaultKind fault;
   FailureKind kind;
+  std::uint32_t code;  // the system's own code for it
 };
 
-// The system fault codes, and the neutral kinds the platform reports them as.
+// The platform's neutral fault kinds, the failure kind of each, and the
+// fault code each stands for.
 constexpr FaultEntry faultTable[] = {
-    {0xC0000094, platform::FaultKind::integerDivideByZero, K::divByZero},
-    {0xC000008C, platform::FaultKind::arrayBounds, K::rangeError},
-    {0xC0000095, platform::FaultKind::integerOverflow, K::intOverflow},
-    {0xC0000090, platform::FaultKind::floatInvalid, K::invalidOp},
-    {0xC0000092, platform::FaultKind::floatStackCheck, K::invalidOp},
-    {0xC000008F, platform::FaultKind::floatInexact, K::invalidOp},
-    {0xC000008E, platform::FaultKind::floatDivideByZero, K::zeroDivide},
-    {0xC0000091, platform::FaultKind::floatOverflow, K::overflow},
-    {0xC0000093, platform::FaultKind::floatUnderflow, K::underflow},
-    {0xC000008D, platform::FaultKind::floatDenormal, K::underflow},
-    {0xC0000005, platform::FaultKind::accessViolation, K::accessViolation},
-    {0xC0000096, platform::FaultKind::privilegedInstruction, K::privilege},
-    {0xC000013A, platform::FaultKind::controlC, K::controlC},
-    {0xC00000FD, platform::FaultKind::stackOverflow, K::stackOverflow},
+    {platform::FaultKind::integerDivideByZero, K::divByZero, 0xC0000094},
+    {platform::FaultKind::arrayBounds, K::rangeError, 0xC000008C},
+    {platform::FaultKind::integerOverflow, K::intOverflow, 0xC0000095},
+    {platform::FaultKind::floatInvalid, K::invalidOp, 0xC0000090},
+    {platform::FaultKind::floatStackCheck, K::invalidOp, 0xC0000092},
+    {platform::FaultKind::floatInexact, K::invalidOp, 0xC000008F},
+    {platform::FaultKind::floatDivideByZero, K::zeroDivide, 0xC000008E},
+    {platform::FaultKind::floatOverflow, K::overflow, 0xC0000091},
+    {platform::FaultKind::floatUnderflow, K::underflow, 0xC0000093},
+    {platform::FaultKind::floatDenormal, K::underflow, 0xC000008D},
+    {platform::FaultKind::accessViolation, K::accessViolation, 0xC0000005},
+    {platform::FaultKind::privilegedInstruction, K::privilege, 0xC0000096},
+    {platform::FaultKind::controlC, K::controlC, 0xC000013A},
+    {platform::FaultKind::stackOverflow, K::stackOverflow, 0xC00000FD},
     // No kind of their own: external exceptions, shown with these codes.
-    {0xC000001D, platform::FaultKind::illegalInstruction, K::externalException},
-    {0xC0000006, platform::FaultKind::inPageError, K::externalException},
-    {0x80000003, platform::FaultKind::breakpoint, K::externalException},
+    {platform::FaultKind::illegalInstruction, K::externalException, 0xC000001D},
+    {platform::FaultKind::inPageError, K::externalException, 0xC0000006},
+    {platform::FaultKind::breakpoint, K::externalException, 0x80000003},
 };
 
 // A fault with no failure to carry it ends with this number.
@@ -108,6 +109,7 @@ std::u16string_view accessViolationText(const platform::FaultRecord& record, Tex
 
 }  // namespace
 
+// By kind, in the order of FailureKind.
 const FailureKindEntry failureKindTable[failureKindCount] = {
     {C::EInOutError, u"", 0},  // kind 0: the message comes from the I/O code
     {C::EOutOfMemory, u"Out of memory", 203},
@@ -177,8 +179,14 @@ MessageText messageOf(const Failure& failure) {
   return message;
 }
 
+FailureKind failureKindOfFault(platform::FaultKind fault) {
+  for (const FaultEntry& entry : faultTable) {
+    if (entry.fault == fault) return entry.kind;
+  }
+  return K::externalException;  // any other fault
+}
+
 std::uint32_t faultCodeOf(const platform::FaultRecord& record) {
-  if (record.kind == platform::FaultKind::other) return record.code;
   for (const FaultEntry& entry : faultTable) {
     if (entry.fault == record.kind) return entry.code;
   }
@@ -192,15 +200,15 @@ std::uint8_t classifyFault(std::uint32_t code) {
   return static_cast<std::uint8_t>(K::externalException);
 }
 
-std::uint8_t faultRunErrorNumber(std::uint32_t code) {
-  const std::uint8_t kind = classifyFault(code);
-  return kind == static_cast<std::uint8_t>(K::externalException)
+std::uint8_t faultRunErrorNumber(const platform::FaultRecord& record) {
+  const FailureKind kind = failureKindOfFault(record.kind);
+  return kind == K::externalException
              ? unknownFaultRunError
-             : failureKindTable[kind].runErrorNumber;
+             : failureKindTable[static_cast<std::size_t>(kind)].runErrorNumber;
 }
 
 Failure makeFaultFailure(const platform::FaultRecord& record) {
-  const auto kind = static_cast<FailureKind>(classifyFault(faultCodeOf(record)));
+  const FailureKind kind = failureKindOfFault(record.kind);
   Failure failure;
   failure.type = failureKindTable[static_cast<std::size_t>(kind)].type;
   failure.kind = kind;

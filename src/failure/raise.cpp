@@ -1,4 +1,6 @@
 // Raising failures: checkIo, run-time errors and arithmetic flags.
+#include <cassert>
+
 #include "channel/text_channel.h"
 #include "failure/exit_path.h"
 #include "failure/failure.h"
@@ -61,11 +63,13 @@ void raiseRunError(std::uint8_t kind, const void* address) {
 }
 
 __attribute__((noinline)) void raiseOnFlags(ArithmeticFlags flags) {
+  // The arithmetic reports these three and no other.
+  assert((flags & ~(invalidOperationFlag | divideByZeroFlag | overflowFlag)) == 0);
   if (flags == 0) return;
   const void* address = __builtin_return_address(0);
   if ((flags & invalidOperationFlag) != 0) raiseKind(FailureKind::invalidOp, address);
   if ((flags & divideByZeroFlag) != 0) raiseKind(FailureKind::zeroDivide, address);
-  raiseKind(FailureKind::overflow, address);
+  if ((flags & overflowFlag) != 0) raiseKind(FailureKind::overflow, address);
 }
 
 }  // namespace max3

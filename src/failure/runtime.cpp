@@ -47,7 +47,7 @@ constexpr std::int32_t unreportedFailureNumber = 217;
   const auto address = reinterpret_cast<const void*>(record.address);
   if (!failureModelInPlace()) {
     runState.runErrorAddress = address;
-    haltProcess(faultRunErrorNumber(faultCodeOf(record)));
+    haltProcess(faultRunErrorNumber(record));
   }
   showFailureReport(makeFaultFailure(record), address);
   haltProcess(1);

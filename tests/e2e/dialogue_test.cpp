@@ -29,6 +29,7 @@ const DialogueCase dialogueCases[] = {
     {"ZeroNegativeZeroNegativeZero", "0 -0 -0\n\n", "vetsi je:   -0.000\r\n"},
     {"NegativeZeroZeroZero", "-0 0 0\n\n", "vetsi je:    0.000\r\n"},
     {"ZeroTiesGoToTheThird", "-0 -0 0\n\n", "vetsi je:    0.000\r\n"},
+    {"NegativeZeroIsNotAboveZero", "-0 0 -1\n\n", "vetsi je:    0.000\r\n"},
     {"NegativeNumbers", "-3 -1.25 -2\n\n", "vetsi je:   -1.250\r\n"},
     {"HalfUpAwayFromZero", "-0.0005 -1 -2\n\n", "vetsi je:   -0.001\r\n"},
     {"WidenedField", "12345.6789 1 2\n\n", "vetsi je: 12345.679\r\n"},

@@ -86,6 +86,11 @@ TEST(Dialogue, LargestByStrictComparisonsTiesToTheLaterOperand) {
   EXPECT_FALSE(std::signbit(largestOf(-0.0, 0.0, 0.0)));
   EXPECT_FALSE(std::signbit(largestOf(-0.0, -0.0, 0.0)));
   EXPECT_TRUE(std::signbit(largestOf(0.0, 0.0, -0.0)));
+  // Zeros that do not tie all three: the first comparison is strict.
+  EXPECT_FALSE(std::signbit(largestOf(-0.0, 0.0, -1.0)));
+  EXPECT_TRUE(std::signbit(largestOf(0.0, -0.0, -1.0)));
+  EXPECT_FALSE(std::signbit(largestOf(-0.0, -1.0, 0.0)));
+  EXPECT_TRUE(std::signbit(largestOf(-1.0, 0.0, -0.0)));
 }
 
 }  // namespace

@@ -223,7 +223,8 @@ TEST_P(FaultTable, ClassifyAndMakeTheFailure) {
   record.address = 0x4000;
   EXPECT_EQ(faultCodeOf(record), c.code);
   EXPECT_EQ(classifyFault(c.code), c.kind);
-  EXPECT_EQ(faultRunErrorNumber(c.code), c.runErrorNumber);
+  EXPECT_EQ(static_cast<std::uint8_t>(failureKindOfFault(c.fault)), c.kind);
+  EXPECT_EQ(faultRunErrorNumber(record), c.runErrorNumber);
   const Failure failure = makeFaultFailure(record);
   EXPECT_STREQ(classNameOf(failure.type), c.className);
   EXPECT_EQ(messageText(failure), c.message);
@@ -266,7 +267,7 @@ TEST(FloatingPoint, ResetLoadsTheSettingsIntoTheUnit) {
   resetFpu();
   // 64-bit significand, nearest, and the three faults masked in the unit;
   // bit 6 is reserved and always reads as one.
-  EXPECT_EQ(platform::fpuControlWord() & ~0x0040, defaultControlWord | 0x000D);
+  EXPECT_EQ(platform::fpuControlWord() & ~0x0040, 0x133F);
 }
 #endif
 

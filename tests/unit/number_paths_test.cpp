@@ -122,11 +122,36 @@ constexpr NumberPath fieldPaths[] = {
     NumberPath::fieldDirect, NumberPath::fieldShortInRegisters, NumberPath::fieldWideInText,
     NumberPath::fieldExponentInRegisters, NumberPath::fieldLaidOut};
 
+// The register forms store words in little-endian order, and past eight
+// bytes build the field in a 128-bit integer; elsewhere those fields are
+// laid out byte by byte, from the decimal form in integers.
+constexpr bool littleEndian = std::endian::native == std::endian::little;
+#if defined(__SIZEOF_INT128__)
+constexpr bool twoWordFrames = littleEndian;
+#else
+constexpr bool twoWordFrames = false;
+#endif
+
+WriteCase onThisTarget(WriteCase c, std::size_t length) {
+  const bool inRegisters = c.field == NumberPath::fieldDirect ||
+                           c.field == NumberPath::fieldShortInRegisters ||
+                           c.field == NumberPath::fieldExponentInRegisters;
+  const bool needsTwoWords = c.field == NumberPath::fieldExponentInRegisters || length > 8;
+  const bool taken = c.field == NumberPath::fieldLaidOut ||
+                     (c.field == NumberPath::fieldWideInText && littleEndian) ||
+                     (inRegisters && (needsTwoWords ? twoWordFrames : littleEndian));
+  if (taken) return c;
+  c.field = NumberPath::fieldLaidOut;
+  if (c.decimal == NumberPath::count) c.decimal = NumberPath::decimalInIntegers;
+  return c;
+}
+
 class WritingPath : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(WritingPath, IsTakenAndGivesTheReferencesField) {
-  const WriteCase& c = GetParam();
-  const Extended value = Extended::fromBits(c.value);
+  const Extended value = Extended::fromBits(GetParam().value);
+  const std::string expected = reference::format(value, GetParam().width, GetParam().decimals);
+  const WriteCase c = onThisTarget(GetParam(), expected.size());
   const PathCounts counts;
   const ShortText text = formatFixed(value, c.width, c.decimals);
   for (const NumberPath path : fieldPaths)
@@ -135,7 +160,7 @@ TEST_P(WritingPath, IsTakenAndGivesTheReferencesField) {
             c.decimal == NumberPath::decimalInIntegers ? 1u : 0u);
   EXPECT_EQ(counts.taken(NumberPath::decimalInArithmetic),
             c.decimal == NumberPath::decimalInArithmetic ? 1u : 0u);
-  EXPECT_EQ(std::string(text.view()), reference::format(value, c.width, c.decimals));
+  EXPECT_EQ(std::string(text.view()), expected);
 }
 
 constexpr NumberPath none = NumberPath::count;

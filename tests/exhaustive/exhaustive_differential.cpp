@@ -1,0 +1,135 @@
+// Every case of two small spaces, through the fast and the step-by-step
+// ways, for make differential to run in shards over the cores:
+//   floats SHARD SHARDS  every 32-bit float but the NaNs, widened to a
+//                        double, written by formatFixed and by the
+//                        reference at the fields below, byte for byte;
+//   tokens SHARD SHARDS  every text of up to 7 bytes over "0-9 . + - e E",
+//                        read by parseReal and by the reference: the bits,
+//                        the flags and the error position.
+// Prints what it compared and what differed; exits 1 on any difference.
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "channel/numbers/format_fixed.h"
+#include "channel/numbers/parse_real.h"
+#include "support/reference_numbers.h"
+
+namespace {
+
+using namespace max3;
+
+struct Field {
+  std::int32_t width;
+  std::int32_t decimals;
+};
+// The dialogue's field; the most decimals the register forms take; no
+// decimals; the exponent form in registers and laid out.
+constexpr Field fields[] = {{8, 3}, {16, 6}, {1, 0}, {12, -1}, {26, -1}};
+
+struct Tally {
+  std::uint64_t compared = 0;
+  std::uint64_t differed = 0;
+  void note(bool same, const std::string& what) {
+    ++compared;
+    if (same) return;
+    if (++differed <= 10) std::fprintf(stderr, "differs: %s\n", what.c_str());
+  }
+};
+
+std::string imageOf(Extended value) {
+  const ExtendedBits bits = value.bits();
+  char text[24];
+  std::snprintf(text, sizeof text, "%04X:%016llX", bits.signExponent,
+                static_cast<unsigned long long>(bits.significand));
+  return text;
+}
+
+// The shard's part of [0, total): its first and one past its last.
+void partOf(std::uint64_t total, std::uint64_t shard, std::uint64_t shards, std::uint64_t& first,
+            std::uint64_t& last) {
+  first = total / shards * shard + (shard < total % shards ? shard : total % shards);
+  last = first + total / shards + (shard < total % shards ? 1 : 0);
+}
+
+void compareFloats(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
+  std::uint64_t first, last;
+  partOf(std::uint64_t{1} << 32, shard, shards, first, last);
+  for (std::uint64_t bits = first; bits != last; ++bits) {
+    const float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    if (value != value) continue;
+    const Extended x = Extended::fromDouble(value);
+    for (const Field& f : fields) {
+      const ShortText fast = formatFixed(x, f.width, f.decimals);
+      const std::string steps = reference::format(x, f.width, f.decimals);
+      const bool same = fast.view() == steps;
+      tally.note(same, same ? std::string() :
+                              imageOf(x) + " " + std::to_string(f.width) + ":" +
+                                  std::to_string(f.decimals) + " \"" + std::string(fast.view()) +
+                                  "\" \"" + steps + "\"");
+    }
+  }
+}
+
+constexpr char alphabet[] = "0123456789.+-eE";
+constexpr std::uint64_t letters = sizeof alphabet - 1;
+constexpr int longestToken = 7;
+
+void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
+  // Token i of length L is i's L digits in base 15; all lengths in one row.
+  std::uint64_t total = 0;
+  std::uint64_t count = 1;
+  for (int length = 0; length <= longestToken; ++length, count *= letters)
+    total += count;
+  std::uint64_t first, last;
+  partOf(total, shard, shards, first, last);
+  for (std::uint64_t index = first; index != last; ++index) {
+    std::uint64_t rest = index;
+    int length = 0;
+    for (count = 1; rest >= count; count *= letters, ++length)
+      rest -= count;
+    char token[longestToken];
+    for (int i = 0; i < length; ++i, rest /= letters)
+      token[i] = alphabet[rest % letters];
+    const ParseResult fast = parseReal(reinterpret_cast<const std::uint8_t*>(token),
+                                       static_cast<std::uint32_t>(length));
+    const std::string text(token, static_cast<std::size_t>(length));
+    const auto steps = reference::parse<Extended>(text);
+    const bool same = imageOf(fast.value) == imageOf(steps.value) &&
+                      fast.errorPosition == steps.errorPosition && fast.flags == steps.flags;
+    tally.note(same, same ? std::string()
+                          : "\"" + text + "\" " + imageOf(fast.value) + " at " +
+                                std::to_string(fast.errorPosition) + " flags " +
+                                std::to_string(fast.flags) + ", steps " + imageOf(steps.value) +
+                                " at " + std::to_string(steps.errorPosition) + " flags " +
+                                std::to_string(steps.flags));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s floats|tokens SHARD SHARDS\n", argv[0]);
+    return 2;
+  }
+  const std::uint64_t shard = std::strtoull(argv[2], nullptr, 10);
+  const std::uint64_t shards = std::strtoull(argv[3], nullptr, 10);
+  if (shards == 0 || shard >= shards) return 2;
+  Tally tally;
+  const bool floats = std::strcmp(argv[1], "floats") == 0;
+  if (floats) {
+    compareFloats(shard, shards, tally);
+  } else if (std::strcmp(argv[1], "tokens") == 0) {
+    compareTokens(shard, shards, tally);
+  } else {
+    return 2;
+  }
+  std::printf("%s %llu compared %llu differed\n", argv[1],
+              static_cast<unsigned long long>(tally.compared),
+              static_cast<unsigned long long>(tally.differed));
+  return tally.differed == 0 ? 0 : 1;
+}
