@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "expected.h"
 #include "run_program.h"
@@ -37,7 +38,7 @@ bool tracingPermitted() {
 
 struct Injection {
   const char* name;
-  const char* inject;  // strace's inject expression
+  const char* inject;  // strace's inject expressions, separated by blanks
   std::string output;
   std::string error;  // a pattern; empty: nothing on standard error
   int exitStatus;
@@ -47,6 +48,9 @@ const Injection injections[] = {
     {"EintrOnReads1To3", "read:error=EINTR:when=1..3", sampleOutput, "", 0},
     {"EintrOnTheWrite", "write:error=EINTR:when=1", sampleOutput, "", 0},
     {"EagainOnWrites1To3", "write:error=EAGAIN:when=1..3", sampleOutput, "", 0},
+    // The wait for a stream that said "try again" is itself interrupted.
+    {"EagainOnTheFirstReadThenEintrOnItsWait",
+     "read:error=EAGAIN:when=1 poll,ppoll:error=EINTR:when=1", sampleOutput, "", 0},
     {"SigwinchAtReads1To3", "read:signal=SIGWINCH:when=1..3", sampleOutput, "", 0},
     {"EnospcOnTheWriteAtExit", "write:error=ENOSPC:when=1", "", "I/O error 28\\.", 1},
     {"EioOnTheWriteAtExit", "write:error=EIO:when=1", "", "I/O error 1117\\.", 1},
@@ -71,11 +75,19 @@ TEST_P(InjectedFault, OutputIsDeliveredOrReported) {
 #endif
   if (!tracingPermitted()) GTEST_SKIP() << "strace cannot trace here (ptrace not permitted)";
   const Injection& c = GetParam();
-  const std::string syscall = std::string(c.inject).substr(0, std::string(c.inject).find(':'));
-  const Outcome outcome = run({.program = strace,
-                               .arguments = {"-o", "/dev/null", "-e", "trace=" + syscall, "-e",
-                                             std::string("inject=") + c.inject, MAX3_PROGRAM},
-                               .input = sampleInput});
+  std::vector<std::string> arguments{"-o", "/dev/null"};
+  std::string traced;
+  std::istringstream expressions(c.inject);
+  for (std::string expression; expressions >> expression;) {
+    if (!traced.empty()) traced += ',';
+    traced.append(expression, 0, expression.find(':'));
+    arguments.push_back("-e");
+    arguments.push_back("inject=" + expression);
+  }
+  arguments.push_back("-e");
+  arguments.push_back("trace=" + traced);
+  arguments.push_back(MAX3_PROGRAM);
+  const Outcome outcome = run({.program = strace, .arguments = arguments, .input = sampleInput});
   EXPECT_EQ(outcome.output, c.output);
   if (c.error.empty()) {
     EXPECT_EQ(outcome.error, "");

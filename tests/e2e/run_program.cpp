@@ -119,6 +119,7 @@ Outcome run(const Run& request) {
         break;
       case InputFrom::pipe:
         inputFd = inputPipe[0];
+        if (request.nonBlockingInput) fcntl(inputFd, F_SETFL, fcntl(inputFd, F_GETFL) | O_NONBLOCK);
         break;
       case InputFrom::closed:
         break;
@@ -158,6 +159,7 @@ Outcome run(const Run& request) {
   if (request.inputFrom == InputFrom::pipe) {
     close(inputPipe[0]);
     feeder = std::thread([&request, fd = inputPipe[1]] {
+      if (request.inputDelayMs != 0) usleep(request.inputDelayMs * 1000);
       writeAll(fd, request.input, request.slowInput);
       for (std::size_t i = 0; i < request.repeatCount; ++i)
         writeAll(fd, request.repeated, false);
@@ -178,7 +180,10 @@ Outcome run(const Run& request) {
     close(outputPipe[0]);
   }
   int status = 0;
-  waitpid(child, &status, 0);
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  outcome.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   if (feeder.joinable()) feeder.join();
   if (request.outputTo == OutputTo::file) outcome.output = readFile(outputPath);
   outcome.error = readFile(errorPath);

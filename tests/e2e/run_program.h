@@ -17,7 +17,9 @@ struct Run {
   std::string input;
   InputFrom inputFrom = InputFrom::file;
   OutputTo outputTo = OutputTo::file;
-  bool slowInput = false;  // a pipe fed one byte at a time
+  bool slowInput = false;         // a pipe fed one byte at a time
+  bool nonBlockingInput = false;  // the pipe's read end left non-blocking
+  unsigned inputDelayMs = 0;      // the pipe fed only after this wait
   // A pipe fed `input`, then `repeated` `repeatCount` times, then `tail`,
   // without the whole ever being held in memory.
   std::string repeated;
@@ -31,6 +33,7 @@ struct Outcome {
   std::string error;
   int exitStatus = -1;  // -1 when a signal ended the process
   int signal = 0;
+  double cpuSeconds = 0;  // the program's user and system time
 };
 
 Outcome run(const Run& run);

@@ -68,6 +68,21 @@ TEST(Streams, InputClosed) {
   EXPECT_EQ(outcome.exitStatus, 0);
 }
 
+#if !MAX3_WINDOWS_PROGRAM
+// A standard input left non-blocking, its numbers a second late: the
+// program waits for them, asleep, not spinning on the empty pipe (a spin
+// would take the whole second of processor time).
+TEST(Streams, ANonBlockingInputIsWaitedOnAsleep) {
+  const Outcome outcome = run({.input = "3 7.5 -2\n\n",
+                               .inputFrom = InputFrom::pipe,
+                               .nonBlockingInput = true,
+                               .inputDelayMs = 1000});
+  EXPECT_EQ(outcome.output, prompt + "vetsi je:    7.500\r\n");
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_LT(outcome.cpuSeconds, 0.5);
+}
+#endif
+
 TEST(Streams, InputIsADirectory) {
   const Outcome outcome = run({.inputFrom = InputFrom::directory});
   EXPECT_EQ(outcome.output, prompt + "EInOutError: " + directoryInputMessage + "\r\n");

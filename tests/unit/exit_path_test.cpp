@@ -55,6 +55,21 @@ TEST(Report, ShowsTheOffsetInsideTheModule) {
                 ".\r\nFloating point overflow.\r\n");
 }
 
+// A variable of the program's, in its data rather than its code, and the
+// last byte of its data: both lie inside the program's module.
+std::uint8_t programData[4096] = {1};
+
+TEST(Report, AnAddressInTheProgramsDataIsInsideItsModule) {
+  for (const void* address : {static_cast<const void*>(programData),
+                              static_cast<const void*>(programData + sizeof programData - 1)}) {
+    const platform::ModuleInfo module =
+        platform::moduleContaining(reinterpret_cast<std::uintptr_t>(address));
+    ASSERT_TRUE(module.found);
+    EXPECT_EQ(std::string(module.name), testing::unitTestModule);
+    EXPECT_EQ(module.base, testing::loadAddressOf(address));
+  }
+}
+
 TEST(Report, AnAddressInNoModuleIsShownRelativeToTheProgram) {
   EXPECT_EQ(report({"TObject", u""}, reinterpret_cast<const void*>(0x5000)),
             "Exception TObject in module " + testing::unitTestModule + " at 00004000.\r\n\r\n");

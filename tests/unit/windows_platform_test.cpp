@@ -54,6 +54,25 @@ TEST(Encoding, ALongTextGoesInPiecesThatFit) {
   EXPECT_LE(length, sizeof bytes);
 }
 
+// Pieces that fit a room of 4 bytes: the pair of surrogates of U+1F600 is
+// never cut, so the pieces join up to the whole text's bytes.
+TEST(Encoding, APairOfSurrogatesIsNeverCutBetweenPieces) {
+  std::u16string_view text = u"a\U0001F600b";
+  std::string joined;
+  while (!text.empty()) {
+    std::uint8_t bytes[4];
+    std::size_t consumed = 0;
+    const std::size_t length = encodeInCodePage(65001, text, consumed, bytes, sizeof bytes);
+    ASSERT_GT(consumed, 0u);
+    ASSERT_LE(length, sizeof bytes);
+    joined.append(reinterpret_cast<const char*>(bytes), length);
+    text.remove_prefix(consumed);
+  }
+  EXPECT_EQ(joined,
+            "a\xF0\x9F\x98\x80"
+            "b");
+}
+
 struct NarrowCase {
   unsigned codePage;
   std::string bytes;
