@@ -238,7 +238,7 @@ bool isConsistent(const TextChannel& channel) {
 // The input channel has nothing to deliver, and the standard handles stay
 // open: they belong to the process.
 void closeChannels() {
-  if (output.state == ChannelState::openForOutput) record(output.operations->deliver(output));
+  static_cast<void>(forceFlush(output));
 }
 
 }  // namespace max3

@@ -23,10 +23,7 @@ namespace {
 // holds.
 void writeRunErrorLine() {
   const RunErrorLine line = runErrorLine(runState.exitStatus, runState.runErrorAddress);
-  TextChannel& output = outputChannel();
-  if (output.state == ChannelState::openForOutput && output.position > 0) {
-    static_cast<void>(output.operations->deliver(output));
-  }
+  static_cast<void>(forceFlush(outputChannel()));
   writeToStandard(platform::StandardStream::output,
                   reinterpret_cast<const std::uint8_t*>(line.text),
                   static_cast<std::uint32_t>(line.length));
