@@ -42,7 +42,11 @@ constexpr bool isSignalingNan(ExtendedBits bits) {
 // Encodings the x87 unit refuses as operands, with an invalid operation:
 // the non-canonical ones and signaling NaNs.
 constexpr bool isInvalidOperand(ExtendedBits bits) {
-  return isNonCanonical(bits) || isSignalingNan(bits);
+  const int field = bits.signExponent & 0x7FFF;
+  const bool integerBit = (bits.significand >> 63) != 0;
+  if (field != 0 && !integerBit) return true;  // non-canonical
+  const bool quiet = ((bits.significand >> 62) & 1) != 0;
+  return field == 0x7FFF && !quiet && (bits.significand << 2) != 0;  // signaling
 }
 
 }  // namespace max3

@@ -158,10 +158,12 @@ std::uint64_t nearAHalfBelowTen(Unpacked a, std::int32_t decimals);
   Unpacked a;
   std::uint64_t rounded;
   if (!soft::unpackNormal(bits, a) || !roundedDirectly(a, decimals, rounded)) return false;
+  if (!fieldInRegisters(text, eightDigits(static_cast<std::uint32_t>(rounded)),
+                        (bits.signExponent & 0x8000) != 0, integerDigitsOf(rounded, decimals),
+                        decimals, width))
+    return false;
   notePath(NumberPath::fieldDirect);
-  return fieldInRegisters(text, eightDigits(static_cast<std::uint32_t>(rounded)),
-                          (bits.signExponent & 0x8000) != 0, integerDigitsOf(rounded, decimals),
-                          decimals, width);
+  return true;
 }
 
 // --- From the decimal form ---
