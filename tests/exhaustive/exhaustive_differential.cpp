@@ -66,8 +66,8 @@ void compareFloats(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
       const ShortText fast = formatFixed(x, f.width, f.decimals);
       const std::string steps = reference::format(x, f.width, f.decimals);
       const bool same = fast.view() == steps;
-      tally.note(same, same ? std::string() :
-                              imageOf(x) + " " + std::to_string(f.width) + ":" +
+      tally.note(same, same ? std::string()
+                            : imageOf(x) + " " + std::to_string(f.width) + ":" +
                                   std::to_string(f.decimals) + " \"" + std::string(fast.view()) +
                                   "\" \"" + steps + "\"");
     }
@@ -94,8 +94,8 @@ void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
     char token[longestToken];
     for (int i = 0; i < length; ++i, rest /= letters)
       token[i] = alphabet[rest % letters];
-    const ParseResult fast = parseReal(reinterpret_cast<const std::uint8_t*>(token),
-                                       static_cast<std::uint32_t>(length));
+    const ParseResult fast =
+        parseReal(reinterpret_cast<const std::uint8_t*>(token), static_cast<std::uint32_t>(length));
     const std::string text(token, static_cast<std::size_t>(length));
     const auto steps = reference::parse<Extended>(text);
     const bool same = imageOf(fast.value) == imageOf(steps.value) &&
