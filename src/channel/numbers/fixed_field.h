@@ -102,7 +102,7 @@ inline std::uint64_t lastWordWithPoint(std::uint64_t word, std::int32_t decimals
 #endif
 }
 
-// The digits of a field below 10 near a half, by the chain the field's
+// The digits of a field below 10 near a half, by the digit rule the field's
 // digits take: the product by 10^17 and its integer, then the half up at
 // the field's last digit (a value below 10 takes no scaling). Out of line,
 // so that the direct field's own path saves no registers for it.
@@ -111,17 +111,17 @@ std::uint64_t nearAHalfBelowTen(Unpacked a, std::int32_t decimals);
 // The field's digits as one integer below 10^8, straight from
 // v = a * 10^decimals, for 1 to 6 decimals.
 //
-// Why it is exact away from a half: the chain the digits take otherwise
+// Why it is exact away from a half: the digit rule the field follows otherwise
 // (the scaling into [1, 16), the product by 10^17 rounded to 64 bits and
 // then to an integer, the half up at the field's last digit) moves v, below
-// 10^8 < 2^27, by less than 2^-35 of its unit before the last rounding: at
+// 10^8 < 2^27, by less than 2^-34 of its unit before the last rounding: at
 // most four roundings to 64 bits, each by at most 2^-64 relative (4 * 2^27 *
 // 2^-64 = 2^-35), and the integer at the 17th decimal by at most 1/2 *
 // 10^-(17 - decimals) <= 1/2 * 10^-11 < 2^-37. Taking the significand's top
 // 40 bits here errs by less than 2^-39 relative, below 2^27 * 2^-39 = 2^-12
 // of v's unit. So where v's fraction lies more than 1/64 of its unit from a
-// half, both stay on its side, and the nearest integer is the chain's.
-// Nearer a half the chain decides: below 10 it is short, and taken here;
+// half, both stay on its side, and the nearest integer is the rule's.
+// Nearer a half the rule itself decides: below 10 it is short, and taken here;
 // from 10 on, false.
 [[gnu::always_inline]] inline bool roundedDirectly(Unpacked a, std::int32_t decimals,
                                                    std::uint64_t& rounded) {
@@ -173,7 +173,7 @@ void fixedForm(ShortText& text, bool negative, const FixedDigits& d, std::int32_
                std::int32_t decimals);
 
 // The short field from the decimal form, where the direct field leaves it
-// to the chain (near a half, or from the arithmetic's decimal form): up to
+// to the digit rule (near a half, or from the arithmetic's decimal form): up to
 // eight digits and 16 bytes, in registers as the direct field builds it.
 // False, with nothing written, for any other.
 inline bool shortFieldInRegisters(ShortText& text, const FixedDigits& d, bool negative,

@@ -20,7 +20,7 @@ enum class NumberPath : std::uint8_t {
   divisionDecidesATie,
   // Writing a field.
   fieldDirect,            // straight from the value times 10^decimals
-  fieldDirectNearAHalf,   // the same below 10, near a half, by the chain
+  fieldDirectNearAHalf,   // the same below 10, near a half, by the digit rule
   fieldShortInRegisters,  // from the decimal form, up to 8 digits and 16 bytes
   fieldWideInText,        // from the decimal form, more than 8 digits
   fieldExponentInRegisters,
