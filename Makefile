@@ -31,7 +31,7 @@ cross-test:
 # x87 and with the software arithmetic) and the end-to-end tests, which drive
 # build/windows/max3.exe from this machine, all under one Wine server.
 windows-test:
-	@$(ENSURE) program test windows
+	@$(ENSURE) program test windows-build windows
 	tools/wine-session $(MAKE) --no-print-directory windows-suite
 
 windows-suite:
@@ -42,9 +42,10 @@ windows-suite:
 	ctest --preset windows-soft
 	ctest --preset windows-e2e
 
-# A ZIP of max3.exe with the README and the licence, in build/windows.
+# A ZIP of the stripped max3.exe, its manual MAX3.TXT, the README and the
+# licence, in build/windows: the compiler and groff are all it needs.
 windows-package:
-	@$(ENSURE) program windows
+	@$(ENSURE) program windows-build
 	@$(MAKE) --no-print-directory build PRESET=windows
 	cd build/windows && cpack -G ZIP
 
