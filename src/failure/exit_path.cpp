@@ -61,6 +61,8 @@ void haltProcess(std::int32_t status) {
     closeChannels();
   }
   if (reportLostOutput()) runState.exitStatus = 1;
+  // A fault handler's way out runs nothing more than it must.
+  if (runState.faultExit) platform::terminateProcess(runState.exitStatus);
   platform::exitProcess(runState.exitStatus);
 }
 

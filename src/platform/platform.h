@@ -121,5 +121,9 @@ void resetFpu(std::uint16_t controlWord);
 std::uint16_t fpuControlWord();
 
 [[noreturn]] void exitProcess(int status);
+// Ends the process at once, running no more of its code or of its
+// libraries' (no detach routines): the end of a fault path, where the
+// faulting thread may hold a lock that they would wait for.
+[[noreturn]] void terminateProcess(int status);
 
 }  // namespace max3::platform

@@ -1,7 +1,9 @@
 // A test program that runs max3's start-up, handlers and exit path around a
 // real fault, chosen by its argument. The shipped program has no such switch.
 #include <signal.h>
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -73,6 +75,15 @@ void program() {
     throw 42;
   } else if (chosen == "terminate") {
     throwsThroughNoexcept();
+  } else if (chosen == "errormode") {
+#if defined(_WIN32)
+    // The error mode after the start-up, as four hexadecimal digits.
+    const unsigned errorMode = GetErrorMode();
+    char16_t line[] = u"error mode 0000\r\n";
+    for (int i = 0; i < 4; ++i)
+      line[11 + i] = u"0123456789ABCDEF"[(errorMode >> (12 - 4 * i)) & 15];
+    max3::writeText(max3::outputChannel(), line);
+#endif
   }
 }
 
@@ -80,5 +91,9 @@ void program() {
 
 int main(int argc, char** argv) {
   if (argc > 1) mode = argv[1];
+#if defined(_WIN32)
+  // An error mode the process inherited, which the start-up must keep.
+  if (std::string_view(mode) == "errormode") SetErrorMode(SEM_NOOPENFILEERRORBOX);
+#endif
   max3::runProgram(program);
 }

@@ -41,6 +41,16 @@ void PrintTo(const FaultCase& c, std::ostream* out) {
   *out << c.mode;
 }
 
+#if MAX3_WINDOWS_PROGRAM
+// The start-up adds its own error modes (no message box for a fault) to the
+// ones the process inherited, and keeps those.
+TEST(StartUp, KeepsTheErrorModesTheProgramInherited) {
+  const Outcome outcome = run({.program = MAX3_FAULT_PROGRAM, .arguments = {"errormode"}});
+  EXPECT_EQ(outcome.output, "before the fault\r\nerror mode 8003\r\n");
+  EXPECT_EQ(outcome.exitStatus, 0);
+}
+#endif
+
 class PlatformFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(PlatformFault, IsReportedAfterTheOutputWithStatus1) {

@@ -1,8 +1,10 @@
 // The Windows layer's conversions in the code pages a user may have.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
+#include "platform/platform.h"
 #include "platform/windows/code_pages.h"
 
 namespace max3::platform::windows {
@@ -71,6 +73,25 @@ TEST(Encoding, APairOfSurrogatesIsNeverCutBetweenPieces) {
   EXPECT_EQ(joined,
             "a\xF0\x9F\x98\x80"
             "b");
+}
+
+// The modules are taken once at start-up: a lookup, as a fault handler makes
+// it, reads only that snapshot, and each module keeps a name of its own, so
+// that a second lookup leaves the first one's name as it was.
+int programVariable = 1;
+
+TEST(Modules, EachLookupKeepsItsOwnName) {
+  const ModuleInfo program = moduleContaining(reinterpret_cast<std::uintptr_t>(&programVariable));
+  const ModuleInfo system = moduleContaining(reinterpret_cast<std::uintptr_t>(&GetTickCount));
+  ASSERT_TRUE(program.found);
+  ASSERT_TRUE(system.found);
+  EXPECT_EQ(std::string(program.name), "unit_tests.exe");
+  std::string systemName(system.name);
+  for (char& c : systemName)
+    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  EXPECT_EQ(systemName, "kernel32.dll");
+  EXPECT_EQ(program.base, reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr)));
+  EXPECT_FALSE(moduleContaining(0x10).found);
 }
 
 struct NarrowCase {

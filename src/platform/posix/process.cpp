@@ -10,4 +10,9 @@ namespace max3::platform {
   _exit(status);
 }
 
+// _exit runs nothing of the process's own either.
+[[noreturn]] void terminateProcess(int status) {
+  _exit(status);
+}
+
 }  // namespace max3::platform

@@ -50,9 +50,9 @@ FaultRecord recordOf(const EXCEPTION_RECORD& exception) {
 
 [[noreturn]] void report(const FaultRecord& record) {
   // A fault while reporting one: nothing more can be said.
-  if (InterlockedExchange(&handlingFault, 1) != 0) ExitProcess(1);
+  if (InterlockedExchange(&handlingFault, 1) != 0) terminateProcess(1);
   faultHandler(record);
-  ExitProcess(1);
+  terminateProcess(1);
 }
 
 LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* pointers) {
@@ -88,8 +88,9 @@ LONG WINAPI onStackOverflow(EXCEPTION_POINTERS* pointers) {
 
 bool installFaultHandlers(FaultHandler handler) {
   faultHandler = handler;
-  // No message box for a fault: the report is the program's own.
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  // No message box for a fault: the report is the program's own. The modes
+  // the process inherited stay.
+  SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
   SetUnhandledExceptionFilter(onUnhandledException);
   // Room for the handler after a stack overflow has used up the stack.
   ULONG guarantee = 16 * 1024;

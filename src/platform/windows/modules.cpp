@@ -1,20 +1,35 @@
-// Which module holds an address, by asking the system about the memory there.
+// Which module holds an address: the modules loaded at start-up, each with
+// its base, size and file name, taken once by snapshotModules. A lookup
+// reads only that snapshot, so that a fault handler makes no call that can
+// take the loader's lock (as GetModuleFileNameW does) or wait on one.
 #include <windows.h>
+// The module functions of kernel32 itself (Windows 7 on), not psapi.dll's.
+#define PSAPI_VERSION 2
+#include <psapi.h>
 
 #include "platform/platform.h"
 
 namespace max3::platform {
 namespace {
 
-// A file name, without its directory, as UTF-8, in room of our own: a lookup
-// takes nothing from the heap and is safe in a fault handler.
+// A file name, without its directory, as UTF-8, in room of our own.
 struct ModuleName {
   char bytes[4 * MAX_PATH + 1];
   std::size_t length = 0;
 };
 
+struct ModuleEntry {
+  std::uintptr_t low = 0;
+  std::uintptr_t high = 0;
+  ModuleName name;
+};
+
+// The program, the C run-time and the system's own DLLs: a handful.
+constexpr std::size_t maxModules = 64;
+ModuleEntry modules[maxModules];
+std::size_t moduleCount = 0;
+std::uintptr_t executableBase = 0;
 ModuleName executableName;
-ModuleName lookedUp;
 
 bool nameOf(HMODULE module, ModuleName& name) {
   wchar_t path[MAX_PATH + 1];
@@ -32,21 +47,36 @@ bool nameOf(HMODULE module, ModuleName& name) {
 }  // namespace
 
 void snapshotModules() {
+  const HANDLE process = GetCurrentProcess();
+  HMODULE handles[maxModules];
+  DWORD needed = 0;
+  moduleCount = 0;
+  if (EnumProcessModules(process, handles, sizeof handles, &needed) != 0) {
+    const std::size_t count = needed / sizeof(HMODULE);
+    for (std::size_t i = 0; i < count && i < maxModules; ++i) {
+      MODULEINFO info;
+      if (GetModuleInformation(process, handles[i], &info, sizeof info) == 0) continue;
+      ModuleEntry& entry = modules[moduleCount];
+      entry.low = reinterpret_cast<std::uintptr_t>(info.lpBaseOfDll);
+      entry.high = entry.low + info.SizeOfImage;
+      if (nameOf(handles[i], entry.name)) ++moduleCount;
+    }
+  }
+  executableBase = reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
   nameOf(nullptr, executableName);
 }
 
 ModuleInfo moduleContaining(std::uintptr_t address) {
-  MEMORY_BASIC_INFORMATION memory;
-  if (VirtualQuery(reinterpret_cast<const void*>(address), &memory, sizeof memory) == 0) return {};
-  if (memory.State != MEM_COMMIT || memory.AllocationBase == nullptr) return {};
-  if (!nameOf(static_cast<HMODULE>(memory.AllocationBase), lookedUp)) return {};
-  return {true, reinterpret_cast<std::uintptr_t>(memory.AllocationBase),
-          std::string_view(lookedUp.bytes, lookedUp.length)};
+  for (std::size_t i = 0; i < moduleCount; ++i) {
+    const ModuleEntry& entry = modules[i];
+    if (address >= entry.low && address < entry.high)
+      return {true, entry.low, std::string_view(entry.name.bytes, entry.name.length)};
+  }
+  return {};
 }
 
 ModuleInfo executableModule() {
-  return {true, reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr)),
-          std::string_view(executableName.bytes, executableName.length)};
+  return {true, executableBase, std::string_view(executableName.bytes, executableName.length)};
 }
 
 }  // namespace max3::platform
