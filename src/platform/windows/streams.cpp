@@ -35,22 +35,47 @@ HandleKind windowsKindOf(Handle handle) {
   }
 }
 
-ReadResult windowsRead(Handle handle, std::uint8_t* buffer, std::uint32_t capacity) {
-  DWORD got = 0;
-  if (ReadFile(nativeOf(handle), buffer, capacity, &got, nullptr)) return {got, 0, false};
-  const DWORD error = GetLastError();
-  if (error == ERROR_BROKEN_PIPE) return {0, 0, true};
-  return {0, static_cast<std::int32_t>(error), false};
+// A pipe the parent left in non-blocking mode (PIPE_NOWAIT): its reads fail
+// with ERROR_NO_DATA while it is empty and its writes take 0 bytes while it
+// is full. It is waited on instead, as a blocking one would be, without
+// changing its mode, which it shares with the other processes holding it.
+bool isNonBlockingPipe(HANDLE handle) {
+  DWORD state = 0;
+  return GetFileType(handle) == FILE_TYPE_PIPE &&
+         GetNamedPipeHandleStateW(handle, &state, nullptr, nullptr, nullptr, nullptr, 0) != 0 &&
+         (state & PIPE_NOWAIT) != 0;
 }
 
-// A write may take fewer bytes than it was given: the rest follows.
+// A pause short enough not to be noticed, long enough to cost no processor.
+constexpr DWORD pipeWaitMs = 10;
+
+ReadResult windowsRead(Handle handle, std::uint8_t* buffer, std::uint32_t capacity) {
+  for (;;) {
+    DWORD got = 0;
+    if (ReadFile(nativeOf(handle), buffer, capacity, &got, nullptr)) return {got, 0, false};
+    const DWORD error = GetLastError();
+    if (error == ERROR_BROKEN_PIPE) return {0, 0, true};
+    if (error == ERROR_NO_DATA && isNonBlockingPipe(nativeOf(handle))) {
+      Sleep(pipeWaitMs);
+      continue;
+    }
+    return {0, static_cast<std::int32_t>(error), false};
+  }
+}
+
+// A write may take fewer bytes than it was given: the rest follows. A full
+// non-blocking pipe takes none until its reader reads.
 std::int32_t windowsWrite(Handle handle, const std::uint8_t* bytes, std::uint32_t count) {
   while (count > 0) {
     DWORD put = 0;
     if (!WriteFile(nativeOf(handle), bytes, count, &put, nullptr)) {
       return static_cast<std::int32_t>(GetLastError());
     }
-    if (put == 0) return ERROR_WRITE_FAULT;
+    if (put == 0) {
+      if (!isNonBlockingPipe(nativeOf(handle))) return ERROR_WRITE_FAULT;  // no progress
+      Sleep(pipeWaitMs);
+      continue;
+    }
     bytes += put;
     count -= put;
   }

@@ -1,0 +1,122 @@
+// max3.exe over pipes a parent left in non-blocking mode (PIPE_NOWAIT): an
+// empty standard input is waited on until its numbers come, and a full
+// standard output until its reader takes the bytes, as blocking pipes are.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+// One end of a named pipe for the child, in non-blocking mode, and the
+// other end for the test.
+struct NonBlockingPipe {
+  HANDLE ours = INVALID_HANDLE_VALUE;
+  HANDLE childs = INVALID_HANDLE_VALUE;
+};
+
+NonBlockingPipe nonBlockingPipe(bool childReads, DWORD bufferSize) {
+  static int serial = 0;
+  const std::wstring name = L"\\\\.\\pipe\\max3-test-" + std::to_wstring(GetCurrentProcessId()) +
+                            L"-" + std::to_wstring(++serial);
+  NonBlockingPipe pipe;
+  pipe.ours =
+      CreateNamedPipeW(name.c_str(), childReads ? PIPE_ACCESS_OUTBOUND : PIPE_ACCESS_INBOUND,
+                       PIPE_TYPE_BYTE | PIPE_WAIT, 1, bufferSize, bufferSize, 0, nullptr);
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const DWORD access = childReads ? GENERIC_READ | FILE_WRITE_ATTRIBUTES : GENERIC_WRITE;
+  pipe.childs = CreateFileW(name.c_str(), access, 0, &inherited, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+  EXPECT_NE(SetNamedPipeHandleState(pipe.childs, &mode, nullptr, nullptr), 0) << GetLastError();
+  return pipe;
+}
+
+struct Child {
+  HANDLE process = nullptr;
+};
+
+Child start(HANDLE input, HANDLE output) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = output;
+  startup.hStdError = output;
+  PROCESS_INFORMATION info{};
+  std::wstring commandLine = L"max3.exe";
+  const std::string path = MAX3_PROGRAM_WINDOWS_PATH;
+  const std::wstring program(path.begin(), path.end());
+  EXPECT_NE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                           nullptr, &startup, &info),
+            0)
+      << GetLastError();
+  CloseHandle(info.hThread);
+  return {info.hProcess};
+}
+
+std::string readAll(HANDLE from) {
+  std::string bytes;
+  char buffer[256];
+  DWORD got = 0;
+  while (ReadFile(from, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    bytes.append(buffer, got);
+  return bytes;
+}
+
+DWORD exitCodeOf(Child child) {
+  WaitForSingleObject(child.process, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(child.process, &code);
+  CloseHandle(child.process);
+  return code;
+}
+
+const std::string sampleOutput = "Zadej 3 cisla: vetsi je:    7.500\r\n";
+
+TEST(NonBlockingPipes, AnEmptyStandardInputIsWaitedOn) {
+  const NonBlockingPipe input = nonBlockingPipe(true, 4096);
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE outputRead = nullptr;
+  HANDLE outputWrite = nullptr;
+  ASSERT_NE(CreatePipe(&outputRead, &outputWrite, &inherited, 0), 0);
+  SetHandleInformation(outputRead, HANDLE_FLAG_INHERIT, 0);
+  const Child child = start(input.childs, outputWrite);
+  CloseHandle(input.childs);
+  CloseHandle(outputWrite);
+  // The numbers come a second and a half after the start.
+  Sleep(1500);
+  const char numbers[] = "3 7.5 -2\n\n";
+  DWORD put = 0;
+  WriteFile(input.ours, numbers, sizeof numbers - 1, &put, nullptr);
+  FlushFileBuffers(input.ours);
+  const std::string output = readAll(outputRead);
+  CloseHandle(input.ours);
+  CloseHandle(outputRead);
+  EXPECT_EQ(output, sampleOutput);
+  EXPECT_EQ(exitCodeOf(child), 0u);
+}
+
+TEST(NonBlockingPipes, AFullStandardOutputIsWaitedOn) {
+  // Room for a few bytes only, and no reader for a second.
+  const NonBlockingPipe output = nonBlockingPipe(false, 4);
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE inputRead = nullptr;
+  HANDLE inputWrite = nullptr;
+  ASSERT_NE(CreatePipe(&inputRead, &inputWrite, &inherited, 0), 0);
+  SetHandleInformation(inputWrite, HANDLE_FLAG_INHERIT, 0);
+  const char numbers[] = "3 7.5 -2\n\n";
+  DWORD put = 0;
+  WriteFile(inputWrite, numbers, sizeof numbers - 1, &put, nullptr);
+  CloseHandle(inputWrite);
+  const Child child = start(inputRead, output.childs);
+  CloseHandle(inputRead);
+  CloseHandle(output.childs);
+  Sleep(1000);
+  const std::string written = readAll(output.ours);
+  CloseHandle(output.ours);
+  EXPECT_EQ(written, sampleOutput);
+  EXPECT_EQ(exitCodeOf(child), 0u);
+}
+
+}  // namespace
