@@ -20,6 +20,9 @@ constexpr std::int32_t unreportedFailureNumber = 217;
 // run-time's std::bad_alloc as EOutOfMemory, or any other object, which has
 // no message (none is raised in this program).
 [[noreturn]] void lastResortHandler(std::exception_ptr escaped) {
+  // Where the platform takes such a failure itself (a debugger is attached
+  // on Windows), the handler declines it: no report.
+  if (platform::platformTakesUnhandledFailures()) platform::raiseToPlatform();
   resetFpu();
   Failure failure{FailureClass::TObject};
   if (escaped) {

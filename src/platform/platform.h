@@ -115,6 +115,15 @@ bool installFaultHandlers(FaultHandler handler);
 // that the failed write is recorded; false when that could not be arranged.
 bool keepAliveOnBrokenPipe();
 
+// Whether the platform's own handling takes a failure that nothing inside
+// took, in place of the last-resort report: on Windows when a debugger is
+// attached, as the unhandled-failure filter then answers "continue the
+// search"; nowhere else.
+bool platformTakesUnhandledFailures();
+// Hands such a failure to the platform: raised as a structured exception
+// that no handler of ours takes, so that the debugger sees it. Never returns.
+[[noreturn]] void raiseToPlatform();
+
 // The floating-point unit: empty register stack, clear flags, and the given
 // x87 control word; elsewhere only rounding to nearest is set.
 void resetFpu(std::uint16_t controlWord);

@@ -1,6 +1,8 @@
-// max3.exe over pipes a parent left in non-blocking mode (PIPE_NOWAIT): an
-// empty standard input is waited on until its numbers come, and a full
-// standard output until its reader takes the bytes, as blocking pipes are.
+// max3.exe started as a Windows parent would start it: over pipes left in
+// non-blocking mode (PIPE_NOWAIT), where an empty standard input is waited
+// on until its numbers come and a full standard output until its reader
+// takes the bytes, as blocking pipes are; and under a debugger, which sees
+// the failure that nothing took in place of the report.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -36,19 +38,19 @@ struct Child {
   HANDLE process = nullptr;
 };
 
-Child start(HANDLE input, HANDLE output) {
+Child start(HANDLE input, HANDLE output, HANDLE error = nullptr, DWORD flags = 0) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input;
   startup.hStdOutput = output;
-  startup.hStdError = output;
+  startup.hStdError = error != nullptr ? error : output;
   PROCESS_INFORMATION info{};
   std::wstring commandLine = L"max3.exe";
   const std::string path = MAX3_PROGRAM_WINDOWS_PATH;
   const std::wstring program(path.begin(), path.end());
-  EXPECT_NE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                           nullptr, &startup, &info),
+  EXPECT_NE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
+                           nullptr, nullptr, &startup, &info),
             0)
       << GetLastError();
   CloseHandle(info.hThread);
@@ -117,6 +119,64 @@ TEST(NonBlockingPipes, AFullStandardOutputIsWaitedOn) {
   CloseHandle(output.ours);
   EXPECT_EQ(written, sampleOutput);
   EXPECT_EQ(exitCodeOf(child), 0u);
+}
+
+// An input whose invalid token is still pending behind an overflow: the
+// failure escapes the dialogue's guard. With a debugger attached the
+// last-resort handler declines it: no report, and the debugger sees it.
+TEST(Debugger, SeesTheFailureThatNothingTook) {
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE inputRead = nullptr, inputWrite = nullptr, errorRead = nullptr, errorWrite = nullptr;
+  HANDLE outputRead = nullptr, outputWrite = nullptr;
+  ASSERT_NE(CreatePipe(&inputRead, &inputWrite, &inherited, 0), 0);
+  ASSERT_NE(CreatePipe(&outputRead, &outputWrite, &inherited, 0), 0);
+  ASSERT_NE(CreatePipe(&errorRead, &errorWrite, &inherited, 0), 0);
+  for (HANDLE ours : {inputWrite, outputRead, errorRead})
+    SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
+  const char numbers[] = "x 1e400 1\n\n";
+  DWORD put = 0;
+  WriteFile(inputWrite, numbers, sizeof numbers - 1, &put, nullptr);
+  CloseHandle(inputWrite);
+  const Child child = start(inputRead, outputWrite, errorWrite, DEBUG_ONLY_THIS_PROCESS);
+  CloseHandle(inputRead);
+  CloseHandle(outputWrite);
+  CloseHandle(errorWrite);
+  // The debugger's loop: the first breakpoint is the system's own; every
+  // other exception is passed back to the program, unhandled.
+  bool sawTheFailure = false;
+  bool initialBreakpoint = true;
+  DWORD exitCode = 0;
+  for (;;) {
+    DEBUG_EVENT event{};
+    ASSERT_NE(WaitForDebugEvent(&event, 20000), 0) << GetLastError();
+    DWORD continueStatus = DBG_CONTINUE;
+    if (event.dwDebugEventCode == EXCEPTION_DEBUG_EVENT) {
+      const DWORD code = event.u.Exception.ExceptionRecord.ExceptionCode;
+      if (code == EXCEPTION_BREAKPOINT && initialBreakpoint) {
+        initialBreakpoint = false;
+      } else {
+        if (code == 0x0EEDFADE) sawTheFailure = true;
+        continueStatus = DBG_EXCEPTION_NOT_HANDLED;
+      }
+    } else if (event.dwDebugEventCode == CREATE_PROCESS_DEBUG_EVENT) {
+      CloseHandle(event.u.CreateProcessInfo.hFile);
+    } else if (event.dwDebugEventCode == LOAD_DLL_DEBUG_EVENT) {
+      CloseHandle(event.u.LoadDll.hFile);
+    } else if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT) {
+      exitCode = event.u.ExitProcess.dwExitCode;
+      ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
+      break;
+    }
+    ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continueStatus);
+  }
+  CloseHandle(child.process);
+  const std::string error = readAll(errorRead);
+  readAll(outputRead);
+  CloseHandle(errorRead);
+  CloseHandle(outputRead);
+  EXPECT_TRUE(sawTheFailure);
+  EXPECT_EQ(error, "");  // no report
+  EXPECT_NE(exitCode, 0u);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstring>
 #endif
 
+#include <cstdlib>
+
 #include "platform/platform.h"
 
 namespace max3::platform {
@@ -180,6 +182,15 @@ bool keepAliveOnBrokenPipe() {
   action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
   return sigaction(SIGPIPE, &action, nullptr) == 0;
+}
+
+// No system here hands an unhandled failure to a debugger of its own accord.
+bool platformTakesUnhandledFailures() {
+  return false;
+}
+
+[[noreturn]] void raiseToPlatform() {
+  std::abort();
 }
 
 }  // namespace max3::platform

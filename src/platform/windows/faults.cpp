@@ -111,4 +111,20 @@ bool keepAliveOnBrokenPipe() {
   return true;
 }
 
+// With a debugger attached the unhandled-failure filter answers "continue
+// the search" (the filter set above is then never called): the debugger is
+// to see the failure.
+bool platformTakesUnhandledFailures() {
+  return IsDebuggerPresent() != 0;
+}
+
+// The code language exceptions travel with in the platform's own
+// programs of this kind, which debuggers show as such.
+constexpr DWORD unhandledFailureCode = 0x0EEDFADE;
+
+[[noreturn]] void raiseToPlatform() {
+  RaiseException(unhandledFailureCode, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+  terminateProcess(1);  // should a debugger continue it all the same
+}
+
 }  // namespace max3::platform
