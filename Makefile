@@ -5,7 +5,7 @@ PRESET ?= release
 ENSURE := tools/ensure-packages
 
 .PHONY: all build run test cross-test windows-test windows-suite windows-package package fuzz fuzz-long bench \
-	differential tidy clean format
+	differential tidy tidy-windows clean format
 
 all: build
 
@@ -89,12 +89,20 @@ differential:
 	tests/exhaustive/run ./build/$(PRESET)/tests/exhaustive_differential floats
 
 # clang-tidy over the program's sources that this build compiles (the
-# Windows layer is built by the windows preset), with the checks in .clang-tidy.
+# Windows layer is built by the windows preset: tidy-windows), with the
+# checks in .clang-tidy.
 tidy:
 	@$(ENSURE) program check
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
 	git ls-files 'src/*.cpp' | grep -v '^src/platform/windows/' | \
 	  xargs -P 8 -n 1 clang-tidy -p build/$(PRESET) --quiet
+
+# The same checks over the Windows layer, with the windows preset's compile
+# database.
+tidy-windows:
+	@$(ENSURE) program check windows-build
+	@$(MAKE) --no-print-directory build PRESET=windows
+	tools/tidy-windows
 
 format:
 	@$(ENSURE) check

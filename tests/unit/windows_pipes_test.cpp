@@ -221,7 +221,10 @@ TEST(WindowsStreams, AFileIsWrittenAndReadBack) {
   EXPECT_EQ(read.count, 0u);
   EXPECT_EQ(read.error, 0);
   streams.close(handleOf(file));
-  EXPECT_EQ(GetFileType(file), static_cast<DWORD>(FILE_TYPE_UNKNOWN));  // closed
+  // Closed: its reads and writes fail with code 6.
+  read = streams.read(handleOf(file), buffer, sizeof buffer);
+  EXPECT_EQ(read.error, ERROR_INVALID_HANDLE);
+  EXPECT_EQ(streams.write(handleOf(file), bytes, sizeof bytes), ERROR_INVALID_HANDLE);
   DeleteFileW(path.c_str());
 }
 
