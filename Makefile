@@ -19,7 +19,7 @@ run: build
 	@./build/$(PRESET)/max3
 
 test:
-	@$(ENSURE) program test $(if $(filter aarch64,$(PRESET)),cross)
+	@$(ENSURE) program test $(if $(filter aarch64,$(PRESET)),cross) $(if $(filter clang,$(PRESET)),clang)
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
 	ctest --preset $(PRESET)
 
