@@ -19,13 +19,15 @@ run: build
 	@./build/$(PRESET)/max3
 
 test:
-	@$(ENSURE) program test $(if $(filter aarch64,$(PRESET)),cross) $(if $(filter clang,$(PRESET)),clang)
+	@$(ENSURE) program test $(if $(filter aarch64 s390x,$(PRESET)),cross) $(if $(filter clang,$(PRESET)),clang)
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
 	ctest --preset $(PRESET)
 
-# The whole suite built for 64-bit ARM and run under qemu-user.
+# The whole suite built for 64-bit ARM and for big-endian IBM Z, and run
+# under qemu-user.
 cross-test:
 	@$(MAKE) --no-print-directory test PRESET=aarch64
+	@$(MAKE) --no-print-directory test PRESET=s390x
 
 # The 32-bit Windows program, built with MinGW-w64: its unit tests (with the
 # x87 and with the software arithmetic) and the end-to-end tests, which drive

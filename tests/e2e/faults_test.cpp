@@ -20,14 +20,24 @@ struct FaultCase {
   std::string message;  // a pattern
 };
 
+#if defined(__s390x__)
+// The s390x kernel gives the faulting page alone, and no word of whether
+// the access read or wrote: both are shown as a read of the page.
+const std::string readOf10 = "Read of address 00000000";
+const std::string writeOf18 = "Read of address 00000000";
+#else
+const std::string readOf10 = "Read of address 00000010";
+const std::string writeOf18 = "Write of address 00000018";
+#endif
+
 const FaultCase faultCases[] = {
     {"divide", "EDivByZero", "Division by zero\\."},
     {"read", "EAccessViolation",
-     "Access violation at address [0-9A-F]{8,16} in module '" + faultModule +
-         "'\\. Read of address 00000010\\."},
+     "Access violation at address [0-9A-F]{8,16} in module '" + faultModule + "'\\. " + readOf10 +
+         "\\."},
     {"write", "EAccessViolation",
-     "Access violation at address [0-9A-F]{8,16} in module '" + faultModule +
-         "'\\. Write of address 00000018\\."},
+     "Access violation at address [0-9A-F]{8,16} in module '" + faultModule + "'\\. " + writeOf18 +
+         "\\."},
     {"jump", "EAccessViolation",
      "Access violation at address 0{8,16}\\. " + fetchAccessWord + " of address 00000000\\."},
     {"stack", "EStackOverflow", "Stack overflow\\."},

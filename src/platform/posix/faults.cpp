@@ -93,6 +93,18 @@ bool wasWrite(const ucontext_t* context, std::uintptr_t accessed) {
   const bool loadOrStore = (instruction & 0x0A000000u) == 0x08000000u;
   return loadOrStore && (instruction & (1u << 22)) == 0;
 }
+#elif defined(__s390x__)
+// The program status word holds the instruction address; register 15 is
+// the stack pointer. Nothing the kernel passes tells a write from a read.
+std::uintptr_t instructionOf(const ucontext_t* context) {
+  return context->uc_mcontext.psw.addr;
+}
+std::uintptr_t stackOf(const ucontext_t* context) {
+  return context->uc_mcontext.gregs[15];
+}
+bool wasWrite(const ucontext_t*, std::uintptr_t) {
+  return false;
+}
 #else
 std::uintptr_t instructionOf(const ucontext_t*) {
   return 0;
