@@ -16,11 +16,13 @@
 
 #include "channel/numbers/format_fixed.h"
 #include "channel/numbers/parse_real.h"
+#include "support/extended_image.h"
 #include "support/reference_numbers.h"
 
 namespace {
 
 using namespace max3;
+using testing::imageOf;
 
 struct Field {
   std::int32_t width;
@@ -39,14 +41,6 @@ struct Tally {
     if (++differed <= 10) std::fprintf(stderr, "differs: %s\n", what.c_str());
   }
 };
-
-std::string imageOf(Extended value) {
-  const ExtendedBits bits = value.bits();
-  char text[24];
-  std::snprintf(text, sizeof text, "%04X:%016llX", bits.signExponent,
-                static_cast<unsigned long long>(bits.significand));
-  return text;
-}
 
 // The shard's part of [0, total): its first and one past its last.
 void partOf(std::uint64_t total, std::uint64_t shard, std::uint64_t shards, std::uint64_t& first,
@@ -67,7 +61,7 @@ void compareFloats(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
       const std::string steps = reference::format(x, f.width, f.decimals);
       const bool same = fast.view() == steps;
       tally.note(same, same ? std::string()
-                            : imageOf(x) + " " + std::to_string(f.width) + ":" +
+                            : imageOf(x.bits()) + " " + std::to_string(f.width) + ":" +
                                   std::to_string(f.decimals) + " \"" + std::string(fast.view()) +
                                   "\" \"" + steps + "\"");
     }
@@ -98,13 +92,14 @@ void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
         parseReal(reinterpret_cast<const std::uint8_t*>(token), static_cast<std::uint32_t>(length));
     const std::string text(token, static_cast<std::size_t>(length));
     const auto steps = reference::parse<Extended>(text);
-    const bool same = imageOf(fast.value) == imageOf(steps.value) &&
+    const bool same = imageOf(fast.value.bits()) == imageOf(steps.value.bits()) &&
                       fast.errorPosition == steps.errorPosition && fast.flags == steps.flags;
     tally.note(same, same ? std::string()
-                          : "\"" + text + "\" " + imageOf(fast.value) + " at " +
+                          : "\"" + text + "\" " + imageOf(fast.value.bits()) + " at " +
                                 std::to_string(fast.errorPosition) + " flags " +
-                                std::to_string(fast.flags) + ", steps " + imageOf(steps.value) +
-                                " at " + std::to_string(steps.errorPosition) + " flags " +
+                                std::to_string(fast.flags) + ", steps " +
+                                imageOf(steps.value.bits()) + " at " +
+                                std::to_string(steps.errorPosition) + " flags " +
                                 std::to_string(steps.flags));
   }
 }

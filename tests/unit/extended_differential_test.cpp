@@ -12,10 +12,13 @@
 
 #include "channel/numbers/extended_soft.h"
 #include "channel/numbers/extended_x87.h"
+#include "support/extended_image.h"
 #include "support/flag_names.h"
 
 namespace max3 {
 namespace {
+
+using testing::imageOf;
 
 using testing::failureClassFor;
 
@@ -38,13 +41,6 @@ struct Outcome {
 
 std::ostream& operator<<(std::ostream& out, const Outcome& o) {
   return out << o.raised << ' ' << std::hex << o.signExponent << ':' << o.significand;
-}
-
-std::string hexOf(ExtendedBits bits) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%04X:%016llX", bits.signExponent,
-                static_cast<unsigned long long>(bits.significand));
-  return text;
 }
 
 // `operation` takes the flags and gives the bits.
@@ -248,10 +244,10 @@ TEST(SoftExtended, MultiplyAndDivideAgreeWithTheUnit) {
     };
     const auto times = [](auto x, auto y, ArithmeticFlags& flags) { return multiply(x, y, flags); };
     const auto over = [](auto x, auto y, ArithmeticFlags& flags) { return divide(x, y, flags); };
-    ASSERT_EQ(soft(times), unit(times)) << hexOf(p.a) << " * " << hexOf(p.b);
-    ASSERT_EQ(soft(over), unit(over)) << hexOf(p.a) << " / " << hexOf(p.b);
-    ASSERT_EQ(unit(times), unitTimes(p.a, p.b)) << hexOf(p.a) << " * " << hexOf(p.b);
-    ASSERT_EQ(unit(over), unitOver(p.a, p.b)) << hexOf(p.a) << " / " << hexOf(p.b);
+    ASSERT_EQ(soft(times), unit(times)) << imageOf(p.a) << " * " << imageOf(p.b);
+    ASSERT_EQ(soft(over), unit(over)) << imageOf(p.a) << " / " << imageOf(p.b);
+    ASSERT_EQ(unit(times), unitTimes(p.a, p.b)) << imageOf(p.a) << " * " << imageOf(p.b);
+    ASSERT_EQ(unit(over), unitOver(p.a, p.b)) << imageOf(p.a) << " / " << imageOf(p.b);
   }
 }
 
@@ -270,13 +266,13 @@ TEST(SoftExtended, DigitStepsAgreeWithTheUnit) {
     const Outcome unit = outcomeOf([&](ArithmeticFlags& flags) {
       return X87Extended::fromBits(v).timesTenPlus(digit, flags).bits();
     });
-    ASSERT_EQ(soft, unit) << hexOf(v) << " * 10 + " << digit;
+    ASSERT_EQ(soft, unit) << imageOf(v) << " * 10 + " << digit;
     const Outcome bare = onTheUnit([&] {
       volatile long double x = nativeOf(v);
       volatile long double r = x * 10.0L + static_cast<long double>(digit);
       return bitsOf(r);
     });
-    ASSERT_EQ(unit, bare) << hexOf(v) << " * 10 + " << digit;
+    ASSERT_EQ(unit, bare) << imageOf(v) << " * 10 + " << digit;
   }
 }
 
@@ -292,7 +288,7 @@ TEST(SoftExtended, RoundingToAnIntegerAgreesWithTheUnit) {
   for (const ExtendedBits& v : values) {
     ASSERT_EQ(SoftExtended::fromBits(v).roundedToUnsigned(),
               X87Extended::fromBits(v).roundedToUnsigned())
-        << hexOf(v);
+        << imageOf(v);
   }
 }
 
@@ -322,29 +318,29 @@ TEST(SoftExtended, StoringAndWideningDoublesAgreeWithTheUnit) {
     const Outcome unit = outcomeOf([&](ArithmeticFlags& flags) {
       return doubleImage(X87Extended::fromBits(v).toDouble(flags));
     });
-    ASSERT_EQ(soft, unit) << hexOf(v);
+    ASSERT_EQ(soft, unit) << imageOf(v);
     const Outcome bare = onTheUnit([&] {
       volatile long double x = nativeOf(v);
       volatile double r = static_cast<double>(x);
       return doubleImage(r);
     });
-    ASSERT_EQ(unit, bare) << hexOf(v);
+    ASSERT_EQ(unit, bare) << imageOf(v);
   }
   for (std::size_t i = 0; i < randomCount(); ++i) {
     std::uint64_t image = operands.raw();
     if (i % 4 == 0) image &= 0x800FFFFFFFFFFFFFu;  // denormals and zeros
     if (i % 4 == 1) image |= 0x7FF0000000000000u;  // infinities and NaNs
     const double value = std::bit_cast<double>(image);
-    ASSERT_EQ(hexOf(SoftExtended::fromDouble(value).bits()),
-              hexOf(X87Extended::fromDouble(value).bits()))
+    ASSERT_EQ(imageOf(SoftExtended::fromDouble(value).bits()),
+              imageOf(X87Extended::fromDouble(value).bits()))
         << std::hex << image;
     volatile double stored = value;
     volatile long double widened = stored;
-    ASSERT_EQ(hexOf(X87Extended::fromDouble(value).bits()), hexOf(bitsOf(widened)))
+    ASSERT_EQ(imageOf(X87Extended::fromDouble(value).bits()), imageOf(bitsOf(widened)))
         << std::hex << image;
     const std::uint64_t integer = operands.raw() >> (operands.raw() % 64);
-    ASSERT_EQ(hexOf(SoftExtended::fromInteger(integer).bits()),
-              hexOf(X87Extended::fromInteger(integer).bits()))
+    ASSERT_EQ(imageOf(SoftExtended::fromInteger(integer).bits()),
+              imageOf(X87Extended::fromInteger(integer).bits()))
         << integer;
   }
 }
@@ -360,11 +356,11 @@ TEST(SoftExtended, ComparisonsAgreeWithTheUnit) {
   for (const Pair& p : pairs) {
     const SoftExtended sa = SoftExtended::fromBits(p.a), sb = SoftExtended::fromBits(p.b);
     const X87Extended ua = X87Extended::fromBits(p.a), ub = X87Extended::fromBits(p.b);
-    ASSERT_EQ(sa == sb, ua == ub) << hexOf(p.a) << " == " << hexOf(p.b);
-    ASSERT_EQ(sa < sb, ua < ub) << hexOf(p.a) << " < " << hexOf(p.b);
-    ASSERT_EQ(sa > sb, ua > ub) << hexOf(p.a) << " > " << hexOf(p.b);
-    ASSERT_EQ(sa <= sb, ua <= ub) << hexOf(p.a) << " <= " << hexOf(p.b);
-    ASSERT_EQ(sa >= sb, ua >= ub) << hexOf(p.a) << " >= " << hexOf(p.b);
+    ASSERT_EQ(sa == sb, ua == ub) << imageOf(p.a) << " == " << imageOf(p.b);
+    ASSERT_EQ(sa < sb, ua < ub) << imageOf(p.a) << " < " << imageOf(p.b);
+    ASSERT_EQ(sa > sb, ua > ub) << imageOf(p.a) << " > " << imageOf(p.b);
+    ASSERT_EQ(sa <= sb, ua <= ub) << imageOf(p.a) << " <= " << imageOf(p.b);
+    ASSERT_EQ(sa >= sb, ua >= ub) << imageOf(p.a) << " >= " << imageOf(p.b);
     ASSERT_EQ(sa.biasedExponent(), ua.biasedExponent());
     ASSERT_EQ(sa.signBit(), ua.signBit());
     ASSERT_EQ(sa.isInfinite(), ua.isInfinite());

@@ -14,29 +14,24 @@
 
 #include "channel/numbers/format_fixed.h"
 #include "channel/numbers/parse_real.h"
+#include "support/extended_image.h"
 #include "support/reference_numbers.h"
 
 namespace max3 {
 namespace {
+
+using testing::imageOf;
 
 std::size_t randomCount() {
   const char* count = std::getenv("MAX3_DIFFERENTIAL_COUNT");
   return count != nullptr ? std::strtoull(count, nullptr, 10) : 20'000;
 }
 
-std::string imageOf(Extended value) {
-  const ExtendedBits bits = value.bits();
-  char text[24];
-  std::snprintf(text, sizeof text, "%04X:%016llX", bits.signExponent,
-                static_cast<unsigned long long>(bits.significand));
-  return text;
-}
-
 // What the reader gives for a token: flags, then value and error position,
 // then the stored double and its flags.
 std::string readingOf(Extended value, std::int64_t errorPosition, ArithmeticFlags flags) {
   if (flags != 0) return "flags " + std::to_string(flags);
-  std::string outcome = imageOf(value) + " at " + std::to_string(errorPosition);
+  std::string outcome = imageOf(value.bits()) + " at " + std::to_string(errorPosition);
   if (errorPosition != 0) return outcome;
   ArithmeticFlags storeFlags = 0;
   const double stored = value.toDouble(storeFlags);
@@ -115,7 +110,7 @@ TEST(FastPaths, ReadingGivesTheReferencesBits) {
 void expectSameField(Extended value, std::int32_t width, std::int32_t decimals) {
   ASSERT_EQ(std::string(formatFixed(value, width, decimals).view()),
             reference::format(value, width, decimals))
-      << imageOf(value) << " " << width << ":" << decimals;
+      << imageOf(value.bits()) << " " << width << ":" << decimals;
 }
 
 TEST(FastPaths, WritingGivesTheReferencesField) {

@@ -11,22 +11,18 @@
 
 #include "channel/numbers/integer_steps.h"
 #include "channel/numbers/power_of_ten.h"
+#include "support/extended_image.h"
 #include "support/path_counts.h"
 #include "support/reference_numbers.h"
 
 namespace max3 {
 namespace {
 
+using testing::imageOf;
+
 std::size_t randomCount() {
   const char* count = std::getenv("MAX3_DIFFERENTIAL_COUNT");
   return count != nullptr ? std::strtoull(count, nullptr, 10) / 10 : 2'000;
-}
-
-std::string hexOf(ExtendedBits bits) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%04X:%016llX", bits.signExponent,
-                static_cast<unsigned long long>(bits.significand));
-  return text;
 }
 
 Extended extendedOf(Unpacked x) {
@@ -60,9 +56,9 @@ bool scaledAsTheArithmeticScales(Unpacked x, std::int32_t n) {
   ArithmeticFlags flags = 0;
   const Extended expected = scaleByPowerOfTen(extendedOf(x), n, flags);
   if (!scaleInIntegers(steps, n)) return false;
-  EXPECT_EQ(flags, 0) << hexOf(soft::packNormal(x, false)) << " " << n;
-  EXPECT_EQ(hexOf(soft::packNormal(steps, false)), hexOf(expected.bits()))
-      << hexOf(soft::packNormal(x, false)) << " " << n;
+  EXPECT_EQ(flags, 0) << imageOf(soft::packNormal(x, false)) << " " << n;
+  EXPECT_EQ(imageOf(soft::packNormal(steps, false)), imageOf(expected.bits()))
+      << imageOf(soft::packNormal(x, false)) << " " << n;
   return true;
 }
 
@@ -149,8 +145,8 @@ TEST(IntegerSteps, DigitStepsGiveTheArithmeticsBits) {
     Unpacked steps = v;
     if (!timesTenPlusInIntegers(steps, digit)) continue;  // the product would overflow
     ++checked;
-    ASSERT_EQ(hexOf(soft::packNormal(steps, false)), hexOf(expected.bits()))
-        << hexOf(soft::packNormal(v, false)) << " " << digit;
+    ASSERT_EQ(imageOf(soft::packNormal(steps, false)), imageOf(expected.bits()))
+        << imageOf(soft::packNormal(v, false)) << " " << digit;
   }
   // Only products past the top of the range are left to the arithmetic,
   // and none of these reaches it (measured: all are taken in integers).
@@ -170,7 +166,7 @@ TEST(ScaleByPowerOfTen, AtEveryTableEdgeTakesTheTablesSteps) {
         ArithmeticFlags referenceFlags = 0;
         const Extended scaled = scaleByPowerOfTen(x, n, flags);
         const Extended expected = reference::scale(x, n, referenceFlags);
-        EXPECT_EQ(hexOf(scaled.bits()), hexOf(expected.bits())) << value << " " << n;
+        EXPECT_EQ(imageOf(scaled.bits()), imageOf(expected.bits())) << value << " " << n;
         EXPECT_EQ(flags, referenceFlags) << value << " " << n;
       }
     }
@@ -192,7 +188,7 @@ TEST(IntegerSteps, TheSeventeenDecimalsGiveTheArithmeticsInteger) {
     ArithmeticFlags flags = 0;
     const std::uint64_t expected =
         multiply(extendedOf(x), Extended::fromBits(tenToThe17), flags).roundedToUnsigned();
-    ASSERT_EQ(timesTenToTheSeventeenRounded(x), expected) << hexOf(soft::packNormal(x, false));
+    ASSERT_EQ(timesTenToTheSeventeenRounded(x), expected) << imageOf(soft::packNormal(x, false));
   }
 }
 

@@ -13,11 +13,14 @@
 #include "channel/numbers/extended_soft.h"
 #include "channel/numbers/format_fixed.h"
 #include "channel/numbers/parse_real.h"
+#include "support/extended_image.h"
 #include "support/flag_names.h"
 #include "support/reference_numbers.h"
 
 namespace max3 {
 namespace {
+
+using testing::imageOf;
 
 using testing::failureClassFor;
 
@@ -34,13 +37,6 @@ std::vector<std::vector<std::string>> table(const std::string& name) {
     rows.push_back(fields);
   }
   return rows;
-}
-
-std::string imageOf(ExtendedBits bits) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%04X:%016llX", bits.signExponent,
-                static_cast<unsigned long long>(bits.significand));
-  return text;
 }
 
 ExtendedBits bitsOf(const std::string& image) {

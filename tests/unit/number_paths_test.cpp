@@ -11,21 +11,16 @@
 
 #include "channel/numbers/format_fixed.h"
 #include "channel/numbers/parse_real.h"
+#include "support/extended_image.h"
 #include "support/path_counts.h"
 #include "support/reference_numbers.h"
 
 namespace max3 {
 namespace {
 
-using testing::PathCounts;
+using testing::imageOf;
 
-std::string imageOf(Extended value) {
-  const ExtendedBits bits = value.bits();
-  char text[24];
-  std::snprintf(text, sizeof text, "%04X:%016llX", bits.signExponent,
-                static_cast<unsigned long long>(bits.significand));
-  return text;
-}
+using testing::PathCounts;
 
 struct ReadCase {
   const char* token;
@@ -50,7 +45,7 @@ TEST_P(ReadingPath, IsTakenAndGivesTheReferencesBits) {
   for (const NumberPath path : readPaths)
     EXPECT_EQ(counts.taken(path), path == c.path ? 1u : 0u) << static_cast<int>(path);
   const auto steps = reference::parse<Extended>(c.token);
-  EXPECT_EQ(imageOf(fast.value), imageOf(steps.value));
+  EXPECT_EQ(imageOf(fast.value.bits()), imageOf(steps.value.bits()));
   EXPECT_EQ(fast.errorPosition, steps.errorPosition);
   EXPECT_EQ(fast.flags, steps.flags);
 }
@@ -115,7 +110,7 @@ ExtendedBits bitsOf(double value) {
 }
 
 void PrintTo(const WriteCase& c, std::ostream* out) {
-  *out << imageOf(Extended::fromBits(c.value)) << " " << c.width << ":" << c.decimals;
+  *out << imageOf(c.value) << " " << c.width << ":" << c.decimals;
 }
 
 constexpr NumberPath fieldPaths[] = {
