@@ -2,17 +2,14 @@
 // at start-up, and nothing else of it.
 #include <gtest/gtest.h>
 
+#include "channel/floating_point.h"  // its constants only: the channels are not linked
 #include "platform/platform.h"
 
 namespace {
 
-// 64-bit significand, round to nearest, every fault masked: the extended
-// value reads its faults from each operation and reports them as flags.
-constexpr std::uint16_t numbersControlWord = 0x133F;
-
 class FloatingPointEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { max3::platform::resetFpu(numbersControlWord); }
+  void SetUp() override { max3::platform::resetFpu(max3::unitControlWord); }
 };
 
 }  // namespace

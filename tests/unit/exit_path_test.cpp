@@ -158,47 +158,40 @@ INSTANTIATE_TEST_SUITE_P(Lines, RunErrorLines,
                                            LineCase{255, 0, "Runtime error 255 at 00000000"}));
 
 // With the failure model not in place, a run-time error ends the process
-// with its number.
+// with its number, and the run-error line follows what the output channel
+// held. The line goes to standard output, which the fake copies to the
+// standard error that the death test reads.
+struct UnreportedRunError {
+  std::uint8_t kind;
+  std::int32_t pending;  // the I/O code pending, for kind 0
+  std::u16string_view held;
+  std::uintptr_t address;
+  int status;
+  const char* shown;  // all that reaches standard output, as a pattern
+};
+
 TEST(FailureModelNotInPlace, ARunErrorEndsTheProcessWithItsNumber) {
-  // The run-error line goes to standard output, which the fake copies to
-  // the standard error that the death test reads.
-  EXPECT_EXIT(
-      {
-        testing::FakePlatform fake;
-        fake.echoOutputToStandardError = true;
-        writeText(outputChannel(), u"held ");
-        takeDownFailureModel();
-        raiseRunError(static_cast<std::uint8_t>(FailureKind::overflow),
-                      reinterpret_cast<const void*>(0x1000));
-      },
-      ::testing::ExitedWithCode(205), "^held Runtime error 205 at 00001000\r\n$");
-  EXPECT_EXIT(
-      {
-        testing::FakePlatform fake;
-        fake.echoOutputToStandardError = true;
-        takeDownFailureModel();
-        pendingIoError = 0x1234;
-        raiseRunError(static_cast<std::uint8_t>(FailureKind::ioError),
-                      reinterpret_cast<const void*>(0xABCDEF));
-      },
-      ::testing::ExitedWithCode(0x34), "^Runtime error  52 at 00ABCDEF\r\n$");
-  EXPECT_EXIT(
-      {
-        testing::FakePlatform fake;
-        fake.echoOutputToStandardError = true;
-        takeDownFailureModel();
-        raiseRunError(100, reinterpret_cast<const void*>(0x2000));
-      },
-      ::testing::ExitedWithCode(100), "^Runtime error 100 at 00002000\r\n$");
-  // Without an address no line is due: the status alone.
-  EXPECT_EXIT(
-      {
-        testing::FakePlatform fake;
-        fake.echoOutputToStandardError = true;
-        takeDownFailureModel();
-        raiseRunError(100, nullptr);
-      },
-      ::testing::ExitedWithCode(100), "^$");
+  const UnreportedRunError cases[] = {
+      {static_cast<std::uint8_t>(FailureKind::overflow), 0, u"held ", 0x1000, 205,
+       "^held Runtime error 205 at 00001000\r\n$"},
+      {static_cast<std::uint8_t>(FailureKind::ioError), 0x1234, u"", 0xABCDEF, 0x34,
+       "^Runtime error  52 at 00ABCDEF\r\n$"},
+      {100, 0, u"", 0x2000, 100, "^Runtime error 100 at 00002000\r\n$"},
+      // Without an address no line is due: the status alone.
+      {100, 0, u"", 0, 100, "^$"},
+  };
+  for (const UnreportedRunError& c : cases) {
+    EXPECT_EXIT(
+        {
+          testing::FakePlatform fake;
+          fake.echoOutputToStandardError = true;
+          if (!c.held.empty()) writeText(outputChannel(), c.held);
+          takeDownFailureModel();
+          pendingIoError = c.pending;
+          raiseRunError(c.kind, reinterpret_cast<const void*>(c.address));
+        },
+        ::testing::ExitedWithCode(c.status), c.shown);
+  }
 }
 
 }  // namespace

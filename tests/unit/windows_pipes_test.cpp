@@ -8,8 +8,6 @@
 
 #include <string>
 
-#include "platform/platform.h"
-
 namespace {
 
 // One end of a named pipe for the child, in non-blocking mode, and the
@@ -33,6 +31,20 @@ NonBlockingPipe nonBlockingPipe(bool childReads, DWORD bufferSize) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
   EXPECT_NE(SetNamedPipeHandleState(pipe.childs, &mode, nullptr, nullptr), 0) << GetLastError();
+  return pipe;
+}
+
+// An anonymous pipe, the child's end inheritable and ours not.
+struct AnonymousPipe {
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+};
+
+AnonymousPipe anonymousPipe(bool childReads) {
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  AnonymousPipe pipe;
+  EXPECT_NE(CreatePipe(&pipe.read, &pipe.write, &inherited, 0), 0);
+  SetHandleInformation(childReads ? pipe.write : pipe.read, HANDLE_FLAG_INHERIT, 0);
   return pipe;
 }
 
@@ -80,41 +92,33 @@ const std::string sampleOutput = "Zadej 3 cisla: vetsi je:    7.500\r\n";
 
 TEST(NonBlockingPipes, AnEmptyStandardInputIsWaitedOn) {
   const NonBlockingPipe input = nonBlockingPipe(true, 4096);
-  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  HANDLE outputRead = nullptr;
-  HANDLE outputWrite = nullptr;
-  ASSERT_NE(CreatePipe(&outputRead, &outputWrite, &inherited, 0), 0);
-  SetHandleInformation(outputRead, HANDLE_FLAG_INHERIT, 0);
-  const Child child = start(input.childs, outputWrite);
+  const AnonymousPipe output = anonymousPipe(false);
+  const Child child = start(input.childs, output.write);
   CloseHandle(input.childs);
-  CloseHandle(outputWrite);
+  CloseHandle(output.write);
   // The numbers come a second and a half after the start.
   Sleep(1500);
   const char numbers[] = "3 7.5 -2\n\n";
   DWORD put = 0;
   WriteFile(input.ours, numbers, sizeof numbers - 1, &put, nullptr);
   FlushFileBuffers(input.ours);
-  const std::string output = readAll(outputRead);
+  const std::string written = readAll(output.read);
   CloseHandle(input.ours);
-  CloseHandle(outputRead);
-  EXPECT_EQ(output, sampleOutput);
+  CloseHandle(output.read);
+  EXPECT_EQ(written, sampleOutput);
   EXPECT_EQ(exitCodeOf(child), 0u);
 }
 
 TEST(NonBlockingPipes, AFullStandardOutputIsWaitedOn) {
   // Room for a few bytes only, and no reader for a second.
   const NonBlockingPipe output = nonBlockingPipe(false, 4);
-  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  HANDLE inputRead = nullptr;
-  HANDLE inputWrite = nullptr;
-  ASSERT_NE(CreatePipe(&inputRead, &inputWrite, &inherited, 0), 0);
-  SetHandleInformation(inputWrite, HANDLE_FLAG_INHERIT, 0);
+  const AnonymousPipe input = anonymousPipe(true);
   const char numbers[] = "3 7.5 -2\n\n";
   DWORD put = 0;
-  WriteFile(inputWrite, numbers, sizeof numbers - 1, &put, nullptr);
-  CloseHandle(inputWrite);
-  const Child child = start(inputRead, output.childs);
-  CloseHandle(inputRead);
+  WriteFile(input.write, numbers, sizeof numbers - 1, &put, nullptr);
+  CloseHandle(input.write);
+  const Child child = start(input.read, output.childs);
+  CloseHandle(input.read);
   CloseHandle(output.childs);
   Sleep(1000);
   const std::string written = readAll(output.ours);
@@ -127,22 +131,17 @@ TEST(NonBlockingPipes, AFullStandardOutputIsWaitedOn) {
 // failure escapes the dialogue's guard. With a debugger attached the
 // last-resort handler declines it: no report, and the debugger sees it.
 TEST(Debugger, SeesTheFailureThatNothingTook) {
-  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  HANDLE inputRead = nullptr, inputWrite = nullptr, errorRead = nullptr, errorWrite = nullptr;
-  HANDLE outputRead = nullptr, outputWrite = nullptr;
-  ASSERT_NE(CreatePipe(&inputRead, &inputWrite, &inherited, 0), 0);
-  ASSERT_NE(CreatePipe(&outputRead, &outputWrite, &inherited, 0), 0);
-  ASSERT_NE(CreatePipe(&errorRead, &errorWrite, &inherited, 0), 0);
-  for (HANDLE ours : {inputWrite, outputRead, errorRead})
-    SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
+  const AnonymousPipe input = anonymousPipe(true);
+  const AnonymousPipe output = anonymousPipe(false);
+  const AnonymousPipe error = anonymousPipe(false);
   const char numbers[] = "x 1e400 1\n\n";
   DWORD put = 0;
-  WriteFile(inputWrite, numbers, sizeof numbers - 1, &put, nullptr);
-  CloseHandle(inputWrite);
-  const Child child = start(inputRead, outputWrite, errorWrite, DEBUG_ONLY_THIS_PROCESS);
-  CloseHandle(inputRead);
-  CloseHandle(outputWrite);
-  CloseHandle(errorWrite);
+  WriteFile(input.write, numbers, sizeof numbers - 1, &put, nullptr);
+  CloseHandle(input.write);
+  const Child child = start(input.read, output.write, error.write, DEBUG_ONLY_THIS_PROCESS);
+  CloseHandle(input.read);
+  CloseHandle(output.write);
+  CloseHandle(error.write);
   // The debugger's loop: the first breakpoint is the system's own; every
   // other exception is passed back to the program, unhandled.
   bool sawTheFailure = false;
@@ -172,109 +171,13 @@ TEST(Debugger, SeesTheFailureThatNothingTook) {
     ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continueStatus);
   }
   CloseHandle(child.process);
-  const std::string error = readAll(errorRead);
-  readAll(outputRead);
-  CloseHandle(errorRead);
-  CloseHandle(outputRead);
+  const std::string report = readAll(error.read);
+  readAll(output.read);
+  CloseHandle(error.read);
+  CloseHandle(output.read);
   EXPECT_TRUE(sawTheFailure);
-  EXPECT_EQ(error, "");  // no report
+  EXPECT_EQ(report, "");  // no report
   EXPECT_NE(exitCode, 0u);
 }
 
 }  // namespace
-
-namespace max3::platform {
-namespace {
-
-Handle handleOf(HANDLE native) {
-  return reinterpret_cast<Handle>(native);
-}
-
-std::wstring temporaryPath() {
-  wchar_t directory[MAX_PATH];
-  wchar_t path[MAX_PATH];
-  GetTempPathW(MAX_PATH, directory);
-  GetTempFileNameW(directory, L"mx3", 0, path);
-  return path;
-}
-
-// The stream operations themselves, over a real file: what is written is
-// read back, in pieces no larger than asked for, then the end.
-TEST(WindowsStreams, AFileIsWrittenAndReadBack) {
-  const StreamOperations& streams = standardStreams();
-  const std::wstring path = temporaryPath();
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_TEMPORARY, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  const std::uint8_t bytes[] = {'3', ' ', '7', '.', '5'};
-  EXPECT_EQ(streams.write(handleOf(file), bytes, sizeof bytes), 0);
-  EXPECT_EQ(streams.kindOf(handleOf(file)), HandleKind::other);
-  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-  std::uint8_t buffer[4];
-  ReadResult read = streams.read(handleOf(file), buffer, sizeof buffer);
-  EXPECT_EQ(read.count, 4u);
-  EXPECT_EQ(read.error, 0);
-  read = streams.read(handleOf(file), buffer, sizeof buffer);
-  EXPECT_EQ(read.count, 1u);
-  EXPECT_EQ(buffer[0], '5');
-  read = streams.read(handleOf(file), buffer, sizeof buffer);
-  EXPECT_EQ(read.count, 0u);
-  EXPECT_EQ(read.error, 0);
-  streams.close(handleOf(file));
-  // Closed: its reads and writes fail with code 6.
-  read = streams.read(handleOf(file), buffer, sizeof buffer);
-  EXPECT_EQ(read.error, ERROR_INVALID_HANDLE);
-  EXPECT_EQ(streams.write(handleOf(file), bytes, sizeof bytes), ERROR_INVALID_HANDLE);
-  DeleteFileW(path.c_str());
-}
-
-// A blocking anonymous pipe: the bytes pass; once the writer is gone the
-// reader sees the end, as a broken pipe, not an error.
-TEST(WindowsStreams, APipeEndsWhenItsWriterCloses) {
-  const StreamOperations& streams = standardStreams();
-  HANDLE reading = nullptr;
-  HANDLE writing = nullptr;
-  ASSERT_NE(CreatePipe(&reading, &writing, nullptr, 0), 0);
-  const std::uint8_t bytes[] = {'4', '2'};
-  EXPECT_EQ(streams.write(handleOf(writing), bytes, sizeof bytes), 0);
-  EXPECT_EQ(streams.kindOf(handleOf(reading)), HandleKind::other);
-  streams.close(handleOf(writing));
-  std::uint8_t buffer[8];
-  ReadResult read = streams.read(handleOf(reading), buffer, sizeof buffer);
-  EXPECT_EQ(read.count, 2u);
-  read = streams.read(handleOf(reading), buffer, sizeof buffer);
-  EXPECT_EQ(read.count, 0u);
-  EXPECT_EQ(read.error, 0);
-  EXPECT_TRUE(read.brokenPipe);
-  streams.close(handleOf(reading));
-}
-
-// A pipe whose reader has gone fails the write with the system's code.
-TEST(WindowsStreams, AWriteToAPipeWithoutReaderFailsWithItsCode) {
-  const StreamOperations& streams = standardStreams();
-  HANDLE reading = nullptr;
-  HANDLE writing = nullptr;
-  ASSERT_NE(CreatePipe(&reading, &writing, nullptr, 0), 0);
-  CloseHandle(reading);
-  const std::uint8_t bytes[] = {'x'};
-  const std::int32_t code = streams.write(handleOf(writing), bytes, sizeof bytes);
-  EXPECT_TRUE(code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE ||
-              code == ERROR_PIPE_NOT_CONNECTED)
-      << code;
-  streams.close(handleOf(writing));
-}
-
-// A NULL handle is taken as a handle; its reads and writes fail with code 6,
-// and its kind is unknown.
-TEST(WindowsStreams, ANullHandleFailsWithCode6) {
-  const StreamOperations& streams = standardStreams();
-  std::uint8_t buffer[4];
-  const ReadResult read = streams.read(handleOf(nullptr), buffer, sizeof buffer);
-  EXPECT_EQ(read.count, 0u);
-  EXPECT_EQ(read.error, ERROR_INVALID_HANDLE);
-  EXPECT_EQ(streams.write(handleOf(nullptr), buffer, 1), ERROR_INVALID_HANDLE);
-  EXPECT_EQ(streams.kindOf(handleOf(nullptr)), HandleKind::unknown);
-}
-
-}  // namespace
-}  // namespace max3::platform

@@ -1,4 +1,6 @@
-// The Windows layer's conversions in the code pages a user may have.
+// The Windows layer itself: its conversions in the code pages a user may
+// have, its snapshot of the modules, and its stream operations over files,
+// pipes and handles that are not open.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -132,3 +134,99 @@ INSTANTIATE_TEST_SUITE_P(CodePages, Narrowing,
 
 }  // namespace
 }  // namespace max3::platform::windows
+
+namespace max3::platform {
+namespace {
+
+Handle handleOf(HANDLE native) {
+  return reinterpret_cast<Handle>(native);
+}
+
+std::wstring temporaryPath() {
+  wchar_t directory[MAX_PATH];
+  wchar_t path[MAX_PATH];
+  GetTempPathW(MAX_PATH, directory);
+  GetTempFileNameW(directory, L"mx3", 0, path);
+  return path;
+}
+
+// The stream operations themselves, over a real file: what is written is
+// read back, in pieces no larger than asked for, then the end.
+TEST(WindowsStreams, AFileIsWrittenAndReadBack) {
+  const StreamOperations& streams = standardStreams();
+  const std::wstring path = temporaryPath();
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::uint8_t bytes[] = {'3', ' ', '7', '.', '5'};
+  EXPECT_EQ(streams.write(handleOf(file), bytes, sizeof bytes), 0);
+  EXPECT_EQ(streams.kindOf(handleOf(file)), HandleKind::other);
+  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  std::uint8_t buffer[4];
+  ReadResult read = streams.read(handleOf(file), buffer, sizeof buffer);
+  EXPECT_EQ(read.count, 4u);
+  EXPECT_EQ(read.error, 0);
+  read = streams.read(handleOf(file), buffer, sizeof buffer);
+  EXPECT_EQ(read.count, 1u);
+  EXPECT_EQ(buffer[0], '5');
+  read = streams.read(handleOf(file), buffer, sizeof buffer);
+  EXPECT_EQ(read.count, 0u);
+  EXPECT_EQ(read.error, 0);
+  streams.close(handleOf(file));
+  // Closed: its reads and writes fail with code 6.
+  read = streams.read(handleOf(file), buffer, sizeof buffer);
+  EXPECT_EQ(read.error, ERROR_INVALID_HANDLE);
+  EXPECT_EQ(streams.write(handleOf(file), bytes, sizeof bytes), ERROR_INVALID_HANDLE);
+  DeleteFileW(path.c_str());
+}
+
+// A blocking anonymous pipe: the bytes pass; once the writer is gone the
+// reader sees the end, as a broken pipe, not an error.
+TEST(WindowsStreams, APipeEndsWhenItsWriterCloses) {
+  const StreamOperations& streams = standardStreams();
+  HANDLE reading = nullptr;
+  HANDLE writing = nullptr;
+  ASSERT_NE(CreatePipe(&reading, &writing, nullptr, 0), 0);
+  const std::uint8_t bytes[] = {'4', '2'};
+  EXPECT_EQ(streams.write(handleOf(writing), bytes, sizeof bytes), 0);
+  EXPECT_EQ(streams.kindOf(handleOf(reading)), HandleKind::other);
+  streams.close(handleOf(writing));
+  std::uint8_t buffer[8];
+  ReadResult read = streams.read(handleOf(reading), buffer, sizeof buffer);
+  EXPECT_EQ(read.count, 2u);
+  read = streams.read(handleOf(reading), buffer, sizeof buffer);
+  EXPECT_EQ(read.count, 0u);
+  EXPECT_EQ(read.error, 0);
+  EXPECT_TRUE(read.brokenPipe);
+  streams.close(handleOf(reading));
+}
+
+// A pipe whose reader has gone fails the write with the system's code.
+TEST(WindowsStreams, AWriteToAPipeWithoutReaderFailsWithItsCode) {
+  const StreamOperations& streams = standardStreams();
+  HANDLE reading = nullptr;
+  HANDLE writing = nullptr;
+  ASSERT_NE(CreatePipe(&reading, &writing, nullptr, 0), 0);
+  CloseHandle(reading);
+  const std::uint8_t bytes[] = {'x'};
+  const std::int32_t code = streams.write(handleOf(writing), bytes, sizeof bytes);
+  EXPECT_TRUE(code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE ||
+              code == ERROR_PIPE_NOT_CONNECTED)
+      << code;
+  streams.close(handleOf(writing));
+}
+
+// A NULL handle is taken as a handle; its reads and writes fail with code 6,
+// and its kind is unknown.
+TEST(WindowsStreams, ANullHandleFailsWithCode6) {
+  const StreamOperations& streams = standardStreams();
+  std::uint8_t buffer[4];
+  const ReadResult read = streams.read(handleOf(nullptr), buffer, sizeof buffer);
+  EXPECT_EQ(read.count, 0u);
+  EXPECT_EQ(read.error, ERROR_INVALID_HANDLE);
+  EXPECT_EQ(streams.write(handleOf(nullptr), buffer, 1), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(streams.kindOf(handleOf(nullptr)), HandleKind::unknown);
+}
+
+}  // namespace
+}  // namespace max3::platform

@@ -72,9 +72,7 @@ SoftExtended SoftExtended::fromDouble(double value) {
 }
 
 SoftExtended SoftExtended::fromInteger(std::uint64_t value) {
-  if (value == 0) return SoftExtended();
-  const int shift = std::countl_zero(value);
-  return fromBits({value << shift, static_cast<std::uint16_t>(bias + 63 - shift)});
+  return fromBits(soft::packNormal(soft::unpackInteger(value), false));
 }
 
 SoftExtended multiply(SoftExtended a, SoftExtended b, ArithmeticFlags& flags) {
