@@ -1,5 +1,6 @@
 // max3.exe started as a Windows parent would start it: over pipes left in
-// non-blocking mode (PIPE_NOWAIT), where an empty standard input is waited
+// non-blocking mode (PIPE_NOWAIT), with any rights on their handles, where
+// an empty standard input is waited
 // on until its numbers come and a full standard output until its reader
 // takes the bytes, as blocking pipes are; and under a debugger, which sees
 // the failure that nothing took in place of the report.
@@ -17,7 +18,12 @@ struct NonBlockingPipe {
   HANDLE childs = INVALID_HANDLE_VALUE;
 };
 
-NonBlockingPipe nonBlockingPipe(bool childReads, DWORD bufferSize) {
+// The rights the child's end is opened with: the usual ones, or only its
+// direction and the right to set its mode, so that the child cannot read
+// the pipe's attributes (nor ask it for its mode).
+enum class Rights { generic, restricted };
+
+NonBlockingPipe nonBlockingPipe(bool childReads, DWORD bufferSize, Rights rights) {
   static int serial = 0;
   const std::wstring name = L"\\\\.\\pipe\\max3-test-" + std::to_wstring(GetCurrentProcessId()) +
                             L"-" + std::to_wstring(++serial);
@@ -26,11 +32,17 @@ NonBlockingPipe nonBlockingPipe(bool childReads, DWORD bufferSize) {
       CreateNamedPipeW(name.c_str(), childReads ? PIPE_ACCESS_OUTBOUND : PIPE_ACCESS_INBOUND,
                        PIPE_TYPE_BYTE | PIPE_WAIT, 1, bufferSize, bufferSize, 0, nullptr);
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  const DWORD access = childReads ? GENERIC_READ | FILE_WRITE_ATTRIBUTES : GENERIC_WRITE;
+  const DWORD direction = childReads ? FILE_READ_DATA : FILE_WRITE_DATA;
+  const DWORD access = rights == Rights::restricted ? direction | FILE_WRITE_ATTRIBUTES
+                       : childReads                 ? GENERIC_READ | FILE_WRITE_ATTRIBUTES
+                                                    : GENERIC_WRITE;
   pipe.childs = CreateFileW(name.c_str(), access, 0, &inherited, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
   EXPECT_NE(SetNamedPipeHandleState(pipe.childs, &mode, nullptr, nullptr), 0) << GetLastError();
+  // Windows refuses such a handle the question of its mode (access denied);
+  // Wine answers it all the same, so that the program's imports show, in the
+  // windows preset's tests, that it never asks (WindowsProgram.*).
   return pipe;
 }
 
@@ -90,8 +102,10 @@ DWORD exitCodeOf(Child child) {
 
 const std::string sampleOutput = "Zadej 3 cisla: vetsi je:    7.500\r\n";
 
-TEST(NonBlockingPipes, AnEmptyStandardInputIsWaitedOn) {
-  const NonBlockingPipe input = nonBlockingPipe(true, 4096);
+class NonBlockingPipes : public testing::TestWithParam<Rights> {};
+
+TEST_P(NonBlockingPipes, AnEmptyStandardInputIsWaitedOn) {
+  const NonBlockingPipe input = nonBlockingPipe(true, 4096, GetParam());
   const AnonymousPipe output = anonymousPipe(false);
   const Child child = start(input.childs, output.write);
   CloseHandle(input.childs);
@@ -109,23 +123,34 @@ TEST(NonBlockingPipes, AnEmptyStandardInputIsWaitedOn) {
   EXPECT_EQ(exitCodeOf(child), 0u);
 }
 
-TEST(NonBlockingPipes, AFullStandardOutputIsWaitedOn) {
+TEST_P(NonBlockingPipes, AFullStandardOutputIsWaitedOn) {
   // Room for a few bytes only, and no reader for a second.
-  const NonBlockingPipe output = nonBlockingPipe(false, 4);
+  const NonBlockingPipe output = nonBlockingPipe(false, 4, GetParam());
   const AnonymousPipe input = anonymousPipe(true);
+  const AnonymousPipe error = anonymousPipe(false);
   const char numbers[] = "3 7.5 -2\n\n";
   DWORD put = 0;
   WriteFile(input.write, numbers, sizeof numbers - 1, &put, nullptr);
   CloseHandle(input.write);
-  const Child child = start(input.read, output.childs);
+  const Child child = start(input.read, output.childs, error.write);
   CloseHandle(input.read);
   CloseHandle(output.childs);
+  CloseHandle(error.write);
   Sleep(1000);
   const std::string written = readAll(output.ours);
   CloseHandle(output.ours);
   EXPECT_EQ(written, sampleOutput);
+  EXPECT_EQ(readAll(error.read), "");  // no report of lost output
+  CloseHandle(error.read);
   EXPECT_EQ(exitCodeOf(child), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rights, NonBlockingPipes,
+                         testing::Values(Rights::generic, Rights::restricted),
+                         [](const testing::TestParamInfo<Rights>& param) {
+                           return param.param == Rights::generic ? "GenericRights"
+                                                                 : "RestrictedRights";
+                         });
 
 // An input whose invalid token is still pending behind an overflow: the
 // failure escapes the dialogue's guard. With a debugger attached the

@@ -37,13 +37,13 @@ HandleKind windowsKindOf(Handle handle) {
 
 // A pipe the parent left in non-blocking mode (PIPE_NOWAIT): its reads fail
 // with ERROR_NO_DATA while it is empty and its writes take 0 bytes while it
-// is full. It is waited on instead, as a blocking one would be, without
-// changing its mode, which it shares with the other processes holding it.
-bool isNonBlockingPipe(HANDLE handle) {
-  DWORD state = 0;
-  return GetFileType(handle) == FILE_TYPE_PIPE &&
-         GetNamedPipeHandleStateW(handle, &state, nullptr, nullptr, nullptr, nullptr, 0) != 0 &&
-         (state & PIPE_NOWAIT) != 0;
+// is full, which a blocking pipe never does. So the result itself tells a
+// waiting pipe, whatever rights its handle has: asking the pipe for its mode
+// needs the right to read its attributes, which a standard handle may lack.
+// It is waited on, as a blocking one would be, without changing its mode,
+// which it shares with the other processes holding it.
+bool isPipe(HANDLE handle) {
+  return GetFileType(handle) == FILE_TYPE_PIPE;
 }
 
 // A pause short enough not to be noticed, long enough to cost no processor.
@@ -55,7 +55,7 @@ ReadResult windowsRead(Handle handle, std::uint8_t* buffer, std::uint32_t capaci
     if (ReadFile(nativeOf(handle), buffer, capacity, &got, nullptr)) return {got, 0, false};
     const DWORD error = GetLastError();
     if (error == ERROR_BROKEN_PIPE) return {0, 0, true};
-    if (error == ERROR_NO_DATA && isNonBlockingPipe(nativeOf(handle))) {
+    if (error == ERROR_NO_DATA && isPipe(nativeOf(handle))) {
       Sleep(pipeWaitMs);
       continue;
     }
@@ -72,7 +72,7 @@ std::int32_t windowsWrite(Handle handle, const std::uint8_t* bytes, std::uint32_
       return static_cast<std::int32_t>(GetLastError());
     }
     if (put == 0) {
-      if (!isNonBlockingPipe(nativeOf(handle))) return ERROR_WRITE_FAULT;  // no progress
+      if (!isPipe(nativeOf(handle))) return ERROR_WRITE_FAULT;  // no progress
       Sleep(pipeWaitMs);
       continue;
     }
