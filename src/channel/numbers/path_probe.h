@@ -30,6 +30,19 @@ enum class NumberPath : std::uint8_t {
   count
 };
 
+// The inline code of the numbers' headers differs with and without probes,
+// so one binary must not hold both builds: every object compiled with these
+// headers refers to its build's mark, and the two marks' objects both define
+// max3NumbersBuildMark, so that a binary linking both fails to link, with that
+// name in the message, instead of keeping one of each inline function.
+#if defined(MAX3_PATH_PROBES) && MAX3_PATH_PROBES
+extern "C" const char max3NumbersBuiltWithProbes;
+[[gnu::used]] static const char* const numbersBuildReference = &max3NumbersBuiltWithProbes;
+#else
+extern "C" const char max3NumbersBuiltWithoutProbes;
+[[gnu::used]] static const char* const numbersBuildReference = &max3NumbersBuiltWithoutProbes;
+#endif
+
 #if defined(MAX3_PATH_PROBES) && MAX3_PATH_PROBES
 inline std::uint64_t pathCounts[static_cast<std::size_t>(NumberPath::count)] = {};
 inline void notePath(NumberPath path) {
