@@ -12,21 +12,22 @@
 
 namespace max3 {
 
-// No member has a default: the scan sets each, and the commonest token's
-// path keeps them in registers.
+// Every member has a default, so that no copy of a scan reads a member that
+// the scan has not reached yet; the commonest token's path keeps the ones it
+// sets in registers all the same, the stores of the defaults being dead.
 struct TokenScan {
-  const std::uint8_t* digitsStart;  // past blanks and the sign
-  const std::uint8_t* digitsStop;   // past the digits, the point among them
-  std::uint64_t integer;            // the digits' value, wrapped past 19 of them
-  std::int64_t digits;              // the point not counted; a text may pass 2^31
-  std::int64_t fractionDigits;
+  const std::uint8_t* digitsStart = nullptr;  // past blanks and the sign
+  const std::uint8_t* digitsStop = nullptr;   // past the digits, the point among them
+  std::uint64_t integer = 0;                  // the digits' value, wrapped past 19 of them
+  std::int64_t digits = 0;                    // the point not counted; a text may pass 2^31
+  std::int64_t fractionDigits = 0;
   // The exponent less the fraction digits, held within the scaling limit,
   // beyond which the result is infinity or zero whatever the digits.
-  std::int32_t scale;
+  std::int32_t scale = 0;
   // 0 when the whole text is a number; otherwise the 1-based position of
   // the first byte that does not fit, or length + 1 where more was needed.
-  std::int64_t errorPosition;
-  bool negative;
+  std::int64_t errorPosition = 0;
+  bool negative = false;
 };
 
 inline bool isDigitByte(std::uint8_t c) {
