@@ -1,12 +1,18 @@
-// File names' UTF-8 decoded for a report: every length of sequence, and the
-// ill-formed ones (overlong, surrogates, past U+10FFFF, cut short), each
-// byte of which shows as '?'.
+// File names' UTF-8 decoded for a report: every length of sequence, the ends
+// of each range and of each surrogate half, and the ill-formed ones
+// (overlong, surrogates, past U+10FFFF, cut short), each byte of which shows
+// as '?'; and the report's UTF-16 encoded back, on each platform's encoder.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
 #include "platform/platform.h"
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "platform/windows/code_pages.h"
+#endif
 
 namespace max3 {
 namespace {
@@ -29,19 +35,61 @@ TEST_P(ProgramName, DecodesAsUtf16) {
   EXPECT_EQ(std::u16string_view(out, length), GetParam().decoded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ProgramName,
-    ::testing::Values(NameCase{"max3", u"max3"}, NameCase{"m\xC3\xA4x3", u"m\u00E4x3"},
-                      NameCase{"max3\xE2\x82\xAC", u"max3\u20AC"},
-                      NameCase{"max3\xF0\x9F\x98\x80", u"max3\U0001F600"},
-                      NameCase{"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
-                      NameCase{"\xEF\xBF\xBF", u"\uFFFF"},
-                      // Overlong forms of U+FFFF and of '/', a surrogate, past U+10FFFF.
-                      NameCase{"\xF0\x8F\xBF\xBF", u"????"}, NameCase{"\xC0\xAF", u"??"},
-                      NameCase{"\xE0\x9F\xBF", u"???"}, NameCase{"\xED\xA0\x80", u"???"},
-                      NameCase{"\xF4\x90\x80\x80", u"????"},
-                      // Cut short, and a continuation byte with no lead.
-                      NameCase{"a\xE2\x82", u"a??"}, NameCase{"\x80z", u"?z"}));
+// Well-formed names, each also encoded back from its UTF-16. The four-byte
+// ones reach both ends of each surrogate half: U+10000 is D800 DC00, U+103FF
+// D800 DFFF, U+10FC00 DBFF DC00, U+10FFFF DBFF DFFF.
+const NameCase wellFormed[] = {
+    {"max3", u"max3"},
+    {"m\xC3\xA4x3", u"m\u00E4x3"},
+    {"\xC2\x80\xDF\xBF", u"\u0080\u07FF"},
+    {"max3\xE2\x82\xAC", u"max3\u20AC"},
+    {"\xE0\xA0\x80", u"\u0800"},
+    {"\xED\x9F\xBF\xEE\x80\x80", u"\uD7FF\uE000"},
+    {"\xEF\xBF\xBF", u"\uFFFF"},
+    {"\xF0\x90\x80\x80", u"\U00010000"},
+    {"\xF0\x90\x8F\xBF", u"\U000103FF"},
+    {"max3\xF0\x9F\x90\x80", u"max3\U0001F400"},
+    {"max3\xF0\x9F\x98\x80", u"max3\U0001F600"},
+    {"\xF4\x8F\xB0\x80", u"\U0010FC00"},
+    {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+};
+
+INSTANTIATE_TEST_SUITE_P(WellFormed, ProgramName, ::testing::ValuesIn(wellFormed));
+
+INSTANTIATE_TEST_SUITE_P(IllFormed, ProgramName,
+                         ::testing::Values(  // Overlong forms of U+FFFF and of '/'.
+                             NameCase{"\xF0\x8F\xBF\xBF", u"????"}, NameCase{"\xC0\xAF", u"??"},
+                             NameCase{"\xE0\x9F\xBF", u"???"},
+                             // The first and last of each surrogate half, and past U+10FFFF.
+                             NameCase{"\xED\xA0\x80", u"???"}, NameCase{"\xED\xAF\xBF", u"???"},
+                             NameCase{"\xED\xB0\x80", u"???"}, NameCase{"\xED\xBF\xBF", u"???"},
+                             NameCase{"\xF4\x90\x80\x80", u"????"},
+                             // Cut short, and a continuation byte with no lead.
+                             NameCase{"a\xE2\x82", u"a??"}, NameCase{"\x80z", u"?z"}));
+
+// The UTF-8 of a report's text: the report's own encoding here, and on
+// Windows the same converter with the UTF-8 code page.
+std::string utf8Of(std::u16string_view text) {
+  std::uint8_t bytes[64];
+  std::size_t consumed = 0;
+#if defined(_WIN32)
+  const std::size_t length =
+      platform::windows::encodeInCodePage(CP_UTF8, text, consumed, bytes, sizeof bytes);
+#else
+  const std::size_t length =
+      platform::encodeText(text, consumed, bytes, sizeof bytes, platform::TextUse::report);
+#endif
+  EXPECT_EQ(consumed, text.size());
+  return {reinterpret_cast<const char*>(bytes), length};
+}
+
+class ReportText : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ReportText, EncodesAsUtf8) {
+  EXPECT_EQ(utf8Of(GetParam().decoded), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(WellFormed, ReportText, ::testing::ValuesIn(wellFormed));
 
 TEST(ProgramName, ACharacterThatDoesNotFitIsLeftOut) {
   char16_t out[5];
