@@ -12,10 +12,6 @@
 
 namespace max3 {
 
-double firstNumber = 0;
-double secondNumber = 0;
-double thirdNumber = 0;
-
 namespace {
 
 constexpr std::u16string_view prompt = u"Zadej 3 cisla: ";
@@ -56,21 +52,21 @@ double largestOf(double first, double second, double third) {
   return second > third ? second : third;
 }
 
-void runDialogue() {
+StoredNumbers runDialogue() {
   TextChannel& input = inputChannel();
   TextChannel& output = outputChannel();
+  StoredNumbers stored;
   try {
     writeText(output, prompt);
     flushChannel(output);
     checkIo();
 
-    firstNumber = readAndStore(input);
-    secondNumber = readAndStore(input);
-    thirdNumber = readAndStore(input);
+    while (stored.count < 3)
+      stored.values[stored.count++] = readAndStore(input);
     skipLine(input);
     checkIo();
 
-    const double largest = largestOf(firstNumber, secondNumber, thirdNumber);
+    const double largest = largestOf(stored.values[0], stored.values[1], stored.values[2]);
     writeText(output, resultLabel);
     writeFixed(output, Extended::fromDouble(largest), resultWidth, resultDecimals);
     writeLine(output);
@@ -83,6 +79,7 @@ void runDialogue() {
   } catch (const std::bad_alloc&) {
     writeFailureLine(output, outOfMemoryFailure());
   }
+  return stored;
 }
 
 }  // namespace max3

@@ -3,5 +3,6 @@
 #include "failure/runtime.h"
 
 int main() {
-  max3::runProgram(max3::runDialogue);
+  // The program shows its numbers on its output alone.
+  max3::runProgram([] { static_cast<void>(max3::runDialogue()); });
 }

@@ -19,7 +19,11 @@ using testing::FakePlatform;
 TEST(Dialogue, ToAFileEverythingLeavesInOneWriteAtExit) {
   FakePlatform fake;
   fake.addInput("3 7.5 -2\n\n");
-  runDialogue();
+  const StoredNumbers stored = runDialogue();
+  ASSERT_EQ(stored.count, 3u);
+  EXPECT_EQ(stored.values[0], 3);
+  EXPECT_EQ(stored.values[1], 7.5);
+  EXPECT_EQ(stored.values[2], -2);
   EXPECT_TRUE(fake.outputWrites.empty());
   closeChannels();
   ASSERT_EQ(fake.outputWrites.size(), 1u);
@@ -53,8 +57,9 @@ TEST(Dialogue, AFailureSkipsThePause) {
 TEST(Dialogue, EachNumberIsStoredBeforeTheNextIsRead) {
   FakePlatform fake;
   fake.addInput("7 1e309 x\n");
-  runDialogue();
-  EXPECT_EQ(firstNumber, 7);
+  const StoredNumbers stored = runDialogue();
+  ASSERT_EQ(stored.count, 1u);
+  EXPECT_EQ(stored.values[0], 7);
   EXPECT_EQ(pendingIoError, 0);  // the third token was never read
 }
 

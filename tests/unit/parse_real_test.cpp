@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "support/path_counts.h"
+
 namespace max3 {
 namespace {
 
@@ -162,9 +164,12 @@ TEST(Parse, ATextLongerThan2To31BytesIsNoNumber) {
   const auto* text = static_cast<const std::uint8_t*>(mapped);
 #endif
   for (const std::uint32_t size : {maxTextLength + 1, 0xFFFFFFFFu}) {
+    const testing::PathCounts counts;
     const ParseResult refused = parseReal(text, size);
     EXPECT_EQ(refused.errorPosition, std::int64_t{1} << 31);
     EXPECT_TRUE(refused.value.isZero());
+    EXPECT_EQ(counts.taken(NumberPath::readRefusedUnread), 1u);
+    EXPECT_EQ(counts.taken(NumberPath::readStepByStep), 0u);
   }
 #if !defined(_WIN32)
   munmap(mapped, length);

@@ -134,7 +134,7 @@ bool longDigitsInIntegers(const TokenScan& scan, Unpacked& value) {
 }
 
 [[gnu::noinline]] ParseResult refusedUnread() {
-  notePath(NumberPath::readStepByStep);
+  notePath(NumberPath::readRefusedUnread);
   return {Extended(), std::int64_t{maxTextLength} + 1, 0};
 }
 

@@ -15,6 +15,7 @@ enum class NumberPath : std::uint8_t {
   readScaledInIntegers,  // up to 19 digits and an exponent
   readLongInIntegers,    // more than 19 digits
   readStepByStep,        // the arithmetic digit by digit: any other text or value
+  readRefusedUnread,     // a text too long for its positions, refused unread
   // Scaling in integers: a quotient by a table power at a tie, decided by
   // the division.
   divisionDecidesATie,
