@@ -5,15 +5,42 @@
 
 #if defined(__aarch64__)
 #include <asm/sigcontext.h>
-
-#include <cstring>
 #endif
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/platform.h"
+#include "platform/posix/fault_records.h"
 
 namespace max3::platform {
+
+namespace posix {
+
+AccessSyndrome accessSyndromeIn(const unsigned char* area, std::size_t size) {
+  std::size_t at = 0;
+  while (at + recordHeadSize <= size) {
+    std::uint32_t magic = 0;
+    std::uint32_t length = 0;
+    std::memcpy(&magic, area + at, sizeof magic);
+    std::memcpy(&length, area + at + sizeof magic, sizeof length);
+    if (magic == 0 || length < recordHeadSize || length > size - at) break;
+    if (magic == syndromeRecordMagic) {
+      if (length != syndromeRecordSize) break;
+      std::uint64_t syndrome = 0;
+      std::memcpy(&syndrome, area + at + recordHeadSize, sizeof syndrome);
+      // Data aborts from a lower and from the same level; bit 6 is WnR.
+      const std::uint64_t exceptionClass = (syndrome >> 26) & 0x3F;
+      if (exceptionClass != 0x24 && exceptionClass != 0x25) break;
+      return (syndrome & (1u << 6)) != 0 ? AccessSyndrome::write : AccessSyndrome::read;
+    }
+    at += length;
+  }
+  return AccessSyndrome::unknown;
+}
+
+}  // namespace posix
+
 namespace {
 
 FaultHandler faultHandler = nullptr;
@@ -70,22 +97,15 @@ std::uintptr_t stackOf(const ucontext_t* context) {
 // there is none, the faulting load or store says it itself (bit 22, L). A
 // fault on fetching the instruction (the accessed address is the program
 // counter) is a read, and that instruction cannot be read to ask.
+static_assert(posix::syndromeRecordMagic == ESR_MAGIC);
+static_assert(posix::syndromeRecordSize == sizeof(esr_context));
+static_assert(posix::recordHeadSize == sizeof(_aarch64_ctx));
+
 bool wasWrite(const ucontext_t* context, std::uintptr_t accessed) {
-  const unsigned char* records =
-      reinterpret_cast<const unsigned char*>(context->uc_mcontext.__reserved);
-  for (std::size_t at = 0; at + sizeof(_aarch64_ctx) <= sizeof context->uc_mcontext.__reserved;) {
-    _aarch64_ctx head;
-    std::memcpy(&head, records + at, sizeof head);
-    if (head.magic == 0 || head.size == 0) break;
-    if (head.magic == ESR_MAGIC) {
-      esr_context esr;
-      std::memcpy(&esr, records + at, sizeof esr);
-      const std::uint64_t exceptionClass = (esr.esr >> 26) & 0x3F;
-      if (exceptionClass == 0x24 || exceptionClass == 0x25) return (esr.esr & (1u << 6)) != 0;
-      break;
-    }
-    at += head.size;
-  }
+  const posix::AccessSyndrome syndrome = posix::accessSyndromeIn(
+      reinterpret_cast<const unsigned char*>(context->uc_mcontext.__reserved),
+      sizeof context->uc_mcontext.__reserved);
+  if (syndrome != posix::AccessSyndrome::unknown) return syndrome == posix::AccessSyndrome::write;
   const std::uintptr_t pc = context->uc_mcontext.pc;
   if (accessed - pc < 4) return false;
   std::uint32_t instruction;
