@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <limits>
 #include <string>
 
@@ -270,6 +271,22 @@ TEST(FloatingPoint, ResetLoadsTheSettingsIntoTheUnit) {
   EXPECT_EQ(platform::fpuControlWord() & ~0x0040, 0x133F);
 }
 #endif
+
+// What another library might leave: rounding upwards and a flag raised. The
+// reset, written to the registers themselves, leaves nearest and no flag on
+// every processor.
+TEST(FloatingPoint, ResetRoundsToNearestWithNoFlagRaised) {
+  ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+  volatile double third = 1.0;
+  third = third / 3.0;
+  ASSERT_NE(std::fetestexcept(FE_INEXACT), 0);
+  resetFpu();
+  EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+  volatile double tenth = 1.0;
+  tenth = tenth / 10.0;
+  EXPECT_EQ(tenth, 0.1);
+}
 
 TEST(FloatingPoint, ThreeFaultsAreFlaggedAndTheOthersStaySilent) {
   resetFpu();
