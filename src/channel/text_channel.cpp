@@ -4,7 +4,8 @@
 
 namespace max3 {
 
-constinit std::int32_t pendingIoError = 0;
+constinit HandlerVisible<std::int32_t> pendingIoError{0};
+constinit DeliveryView outputView;
 
 namespace {
 
@@ -31,7 +32,8 @@ std::int32_t deliverBuffer(TextChannel& channel) {
   const std::int32_t code =
       channel.streams->write(channel.handle, channel.buffer, channel.position);
   channel.position = 0;  // delivered or lost
-  channel.lastDelivery = code;
+  outputView.waiting = 0;
+  outputView.lastDelivery = code;
   return code;
 }
 
@@ -74,6 +76,7 @@ bool openOutput(TextChannel& channel) {
   channel.operations = &whenFull;
   std::int32_t error = 0;
   channel.handle = channel.streams->standardHandle(channel.stream, &error);
+  outputView.waiting = 0;
   if (channel.handle == platform::invalidHandle) {
     channel.state = ChannelState::closed;
     record(error);
@@ -91,9 +94,11 @@ bool openOutput(TextChannel& channel) {
     }
   }
   if (channel.state != ChannelState::openForOutput) {
+    outputView.handle = platform::invalidHandle;
     record(outputOpenFailed);
     return false;
   }
+  outputView.handle = channel.handle;
   return true;
 }
 
@@ -120,6 +125,10 @@ void prepareChannels(const platform::StreamOperations& streams) {
     const platform::StandardStream stream = channel->stream;
     *channel = TextChannel{stream, &streams};
   }
+  outputView.streams = &streams;
+  outputView.handle = platform::invalidHandle;
+  outputView.waiting = 0;
+  outputView.lastDelivery = 0;
 }
 
 bool ensureOpen(TextChannel& channel) {
@@ -161,10 +170,12 @@ TextChannel& writeBytesThroughDelivery(TextChannel& channel, const std::uint8_t*
     if (count < free) {
       std::memcpy(channel.buffer + channel.position, bytes, count);
       channel.position += count;
+      outputView.waiting = channel.position;
       return channel;
     }
     std::memcpy(channel.buffer + channel.position, bytes, free);
     channel.position = channel.capacity;
+    outputView.waiting = channel.position;
     const std::int32_t code = channel.operations->deliver(channel);
     if (code != 0) {
       record(code);
@@ -220,19 +231,17 @@ std::int32_t forceFlush(TextChannel& channel) {
   return code;
 }
 
-bool isConsistent(const TextChannel& channel) {
-  if (channel.streams == nullptr) return false;
-  if (channel.capacity > channelCapacity || channel.position > channel.capacity) return false;
-  if (channel.fill > channel.capacity) return false;
-  switch (channel.state) {
-    case ChannelState::closed:
-      return true;
-    case ChannelState::openForInput:
-      return channel.operations == &inputOperations;
-    case ChannelState::openForOutput:
-      return channel.operations == &eachStatement || channel.operations == &whenFull;
-  }
-  return false;
+std::int32_t deliverAfterFault() {
+  const platform::StreamOperations* const streams = outputView.streams;
+  const platform::Handle handle = outputView.handle;
+  const std::uint32_t waiting = outputView.waiting;
+  if (streams == nullptr || handle == platform::invalidHandle || waiting == 0) return 0;
+  if (waiting > channelCapacity) return 0;  // no count the byte path stores
+  outputView.waiting = 0;
+  const std::int32_t code = streams->write(handle, output.buffer, waiting);
+  outputView.lastDelivery = code;
+  record(code);
+  return code;
 }
 
 // The input channel has nothing to deliver, and the standard handles stay

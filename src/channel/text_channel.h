@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "channel/numbers/short_text.h"
+#include "platform/handler_visible.h"
 #include "platform/platform.h"
 
 namespace max3 {
@@ -21,9 +22,9 @@ inline constexpr std::int32_t invalidNumericInput = 106;
 
 // The pending I/O error, 0 for none. Channel operations store only non-zero
 // codes, a later one over an earlier; nothing here clears it. It is
-// process-wide, as the channels are, so that a fault handler may read it:
-// thread-local storage is not safe to touch there.
-extern constinit std::int32_t pendingIoError;
+// process-wide, as the channels are, and a lock-free atomic, so that a fault
+// handler may read it: thread-local storage is not safe to touch there.
+extern constinit HandlerVisible<std::int32_t> pendingIoError;
 
 enum class ChannelState : std::uint8_t { closed, openForInput, openForOutput };
 
@@ -52,14 +53,26 @@ struct TextChannel {
   std::uint32_t capacity = 0;
   std::uint32_t position = 0;  // input: next byte; output: bytes waiting
   std::uint32_t fill = 0;      // input: valid bytes
-  // Output: the code of the last write to the handle, 0 when it succeeded.
-  std::int32_t lastDelivery = 0;
   const ChannelOperations* operations = nullptr;
   std::uint8_t buffer[channelCapacity] = {};
 };
 
 TextChannel& inputChannel();
 TextChannel& outputChannel();
+
+// What a fault handler may know of the output channel: the fields a delivery
+// needs, copied into lock-free atomics as the byte path changes them. The
+// handler reads these and never the channel itself, which it may have
+// interrupted half-way; the bytes it delivers are the buffer's first
+// `waiting`, which the byte path had written before it counted them.
+struct DeliveryView {
+  HandlerVisible<const platform::StreamOperations*> streams{nullptr};
+  HandlerVisible<platform::Handle> handle{platform::invalidHandle};  // invalid unless open
+  HandlerVisible<std::uint32_t> waiting{0};
+  // The code of the last write to the handle, 0 when it succeeded.
+  HandlerVisible<std::int32_t> lastDelivery{0};
+};
+extern constinit DeliveryView outputView;
 
 // Both channels closed with empty buffers, as at start-up, over `streams`.
 void prepareChannels(const platform::StreamOperations& streams);
@@ -104,6 +117,7 @@ inline TextChannel& writeBytes(TextChannel& channel, const std::uint8_t* bytes,
   if (channel.state == ChannelState::openForOutput && count < channel.capacity - channel.position) {
     std::memcpy(channel.buffer + channel.position, bytes, count);
     channel.position += count;
+    outputView.waiting = channel.position;  // only the output channel is written
     return channel;
   }
   return writeBytesThroughDelivery(channel, bytes, count);
@@ -119,9 +133,9 @@ void flushChannel(TextChannel& channel);
 std::int32_t forceFlush(TextChannel& channel);
 // Delivers what the output channel holds, at exit.
 void closeChannels();
-// Whether a channel's fields describe its buffer: false when a fault
-// interrupted an operation half-way and a delivery could write beyond the
-// buffer or through a torn operations table.
-bool isConsistent(const TextChannel& channel);
+// The same from a fault handler, through outputView alone: delivers the
+// bytes waiting, records a failed write as forceFlush does, and returns its
+// code.
+std::int32_t deliverAfterFault();
 
 }  // namespace max3

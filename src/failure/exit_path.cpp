@@ -11,9 +11,10 @@ namespace max3 {
 constinit RunState runState;
 
 void resetRunState() {
-  const bool inPlace = runState.failureModelInPlace;
-  runState = RunState{};
-  runState.failureModelInPlace = inPlace;
+  runState.exitStatus = 0;
+  runState.runErrorAddress = nullptr;
+  runState.faultExit = false;
+  runState.reportWritten = false;
   pendingIoError = 0;
 }
 
@@ -34,7 +35,7 @@ void writeRunErrorLine() {
 
 void writeToStandard(platform::StandardStream stream, const std::uint8_t* bytes,
                      std::uint32_t count) {
-  const platform::StreamOperations* streams = outputChannel().streams;
+  const platform::StreamOperations* streams = outputView.streams;
   if (streams == nullptr) streams = &platform::standardStreams();
   std::int32_t error = 0;
   const platform::Handle handle = streams->standardHandle(stream, &error);
@@ -56,8 +57,11 @@ void haltProcess(std::int32_t status) {
   }
   takeDownFailureModel();
   // After a fault the channels may have been caught half-way through an
-  // operation: they are delivered only if their fields still agree.
-  if (!runState.faultExit || (isConsistent(inputChannel()) && isConsistent(outputChannel()))) {
+  // operation: what they had counted as written is delivered, through the
+  // view that the handler may read.
+  if (runState.faultExit) {
+    static_cast<void>(deliverAfterFault());
+  } else {
     closeChannels();
   }
   if (reportLostOutput()) runState.exitStatus = 1;

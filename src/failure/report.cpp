@@ -64,8 +64,11 @@ std::size_t formatFailureReport(const ReportedFailure& failure, const void* addr
 
 void showFailureReport(const Failure& reported, const void* address) {
   Failure failure = reported;
-  TextChannel& output = outputChannel();
-  if (!exitingFromFault() || isConsistent(output)) forceFlush(output);
+  if (exitingFromFault()) {
+    static_cast<void>(deliverAfterFault());
+  } else {
+    static_cast<void>(forceFlush(outputChannel()));
+  }
   takePendingIoFailure(failure, address);
   writeReport(failure, address);
 }
@@ -77,7 +80,7 @@ void reportUnhandled(const Failure& failure, const void* address) {
 
 // The report's address is the point of this check.
 __attribute__((noinline)) bool reportLostOutput() {
-  const std::int32_t code = outputChannel().lastDelivery;
+  const std::int32_t code = outputView.lastDelivery;
   if (code == 0 || runState.reportWritten) return false;
   Failure failure{FailureClass::EInOutError};
   failure.errorCode = code;

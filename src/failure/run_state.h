@@ -5,20 +5,23 @@
 
 #include <cstdint>
 
+#include "platform/handler_visible.h"
+
 namespace max3 {
 
+// A fault handler reads and writes it, so each field is a lock-free atomic.
 struct RunState {
-  std::int32_t exitStatus = 0;
+  HandlerVisible<std::int32_t> exitStatus{0};
   // Set while a run-error line is due: where the run-time error was met.
-  const void* runErrorAddress = nullptr;
+  HandlerVisible<const void*> runErrorAddress{nullptr};
   // Set up at start-up and taken down on the exit path: while it is not in
   // place, no failure can be made and run-time errors end the run at once.
-  bool failureModelInPlace = false;
-  // A fault handler is on its way out: the channels are delivered only if
-  // their fields still agree, and nothing is given back to the heap.
-  bool faultExit = false;
+  HandlerVisible<bool> failureModelInPlace{false};
+  // A fault handler is on its way out: the output is delivered through the
+  // channel's delivery view alone, and nothing is given back to the heap.
+  HandlerVisible<bool> faultExit{false};
   // A run says what went wrong once: no lost-output report after a report.
-  bool reportWritten = false;
+  HandlerVisible<bool> reportWritten{false};
 };
 
 extern constinit RunState runState;

@@ -234,3 +234,45 @@ TEST(OutputChannel, TextIsEncodedAsUtf8) {
 
 }  // namespace
 }  // namespace max3
+
+namespace max3 {
+namespace {
+
+// A fault may interrupt the byte path anywhere: what the handler delivers
+// comes from the output's delivery view alone, so that fields torn half-way
+// through an operation can neither stop the bytes already counted nor send
+// any other.
+TEST(DeliveryAfterAFault, SendsTheCountedBytesWhateverTheChannelHolds) {
+  FakePlatform fake;
+  TextChannel& output = outputChannel();
+  append(output, "before the fault\r\n");
+  // As a fault half-way through an operation might leave them.
+  output.position = 5000;
+  output.capacity = 0;
+  output.operations = nullptr;
+  output.handle = platform::invalidHandle;
+  EXPECT_EQ(deliverAfterFault(), 0);
+  ASSERT_EQ(fake.outputWrites.size(), 1u);
+  EXPECT_EQ(fake.outputWrites[0], "before the fault\r\n");
+  EXPECT_EQ(deliverAfterFault(), 0);  // nothing is sent twice
+  EXPECT_EQ(fake.outputWrites.size(), 1u);
+}
+
+TEST(DeliveryAfterAFault, RecordsAFailedWriteForTheReport) {
+  FakePlatform fake;
+  append(outputChannel(), "lost");
+  fake.writeResults.push_back(28);
+  EXPECT_EQ(deliverAfterFault(), 28);
+  EXPECT_EQ(pendingIoError, 28);
+  EXPECT_EQ(outputView.lastDelivery, 28);
+  pendingIoError = 0;
+}
+
+TEST(DeliveryAfterAFault, ANeverOpenedOutputSendsNothing) {
+  FakePlatform fake;
+  EXPECT_EQ(deliverAfterFault(), 0);
+  EXPECT_TRUE(fake.outputWrites.empty());
+}
+
+}  // namespace
+}  // namespace max3

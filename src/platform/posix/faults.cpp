@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/handler_visible.h"
 #include "platform/platform.h"
 #include "platform/posix/fault_records.h"
 
@@ -43,7 +44,8 @@ AccessSyndrome accessSyndromeIn(const unsigned char* area, std::size_t size) {
 
 namespace {
 
-FaultHandler faultHandler = nullptr;
+// Read by the handler: a lock-free atomic.
+HandlerVisible<FaultHandler> faultHandler{nullptr};
 volatile sig_atomic_t handlingFault = 0;
 
 // Big enough for the report of a stack overflow, which runs here.

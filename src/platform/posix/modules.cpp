@@ -3,6 +3,7 @@
 #include <link.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -23,6 +24,10 @@ struct ModuleEntry {
 
 ModuleEntry modules[maxModules];
 std::size_t moduleCount = 0;
+// The entries a lookup may read: stored with release once they are written,
+// loaded with acquire, so that a fault handler sees them whole.
+std::atomic<std::size_t> publishedCount{0};
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
 
 void setName(ModuleEntry& entry, const char* path) {
   const char* slash = std::strrchr(path, '/');
@@ -69,12 +74,15 @@ ModuleInfo infoOf(const ModuleEntry& entry) {
 }  // namespace
 
 void snapshotModules() {
+  publishedCount.store(0, std::memory_order_relaxed);
   moduleCount = 0;
   dl_iterate_phdr(addModule, nullptr);
+  publishedCount.store(moduleCount, std::memory_order_release);
 }
 
 ModuleInfo moduleContaining(std::uintptr_t address) {
-  for (std::size_t i = 0; i < moduleCount; ++i) {
+  const std::size_t count = publishedCount.load(std::memory_order_acquire);
+  for (std::size_t i = 0; i < count; ++i) {
     if (address >= modules[i].low && address < modules[i].high) return infoOf(modules[i]);
   }
   return {};
@@ -82,7 +90,7 @@ ModuleInfo moduleContaining(std::uintptr_t address) {
 
 // dl_iterate_phdr lists the program first.
 ModuleInfo executableModule() {
-  return moduleCount > 0 ? infoOf(modules[0]) : ModuleInfo{};
+  return publishedCount.load(std::memory_order_acquire) > 0 ? infoOf(modules[0]) : ModuleInfo{};
 }
 
 }  // namespace max3::platform

@@ -1,12 +1,14 @@
 // Structured exceptions that nothing inside took, turned into fault records.
 #include <windows.h>
 
+#include "platform/handler_visible.h"
 #include "platform/platform.h"
 
 namespace max3::platform {
 namespace {
 
-FaultHandler faultHandler = nullptr;
+// Read by the handler: a lock-free atomic.
+HandlerVisible<FaultHandler> faultHandler{nullptr};
 LONG handlingFault = 0;
 
 struct CodeKind {

@@ -7,6 +7,8 @@
 #define PSAPI_VERSION 2
 #include <psapi.h>
 
+#include <atomic>
+
 #include "platform/platform.h"
 
 namespace max3::platform {
@@ -30,6 +32,11 @@ ModuleEntry modules[maxModules];
 std::size_t moduleCount = 0;
 std::uintptr_t executableBase = 0;
 ModuleName executableName;
+// The entries a lookup may read: stored with release once they and the
+// program's own are written, loaded with acquire, so that a fault handler
+// sees them whole.
+std::atomic<std::size_t> publishedCount{0};
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
 
 bool nameOf(HMODULE module, ModuleName& name) {
   wchar_t path[MAX_PATH + 1];
@@ -50,6 +57,7 @@ void snapshotModules() {
   const HANDLE process = GetCurrentProcess();
   HMODULE handles[maxModules];
   DWORD needed = 0;
+  publishedCount.store(0, std::memory_order_relaxed);
   moduleCount = 0;
   if (EnumProcessModules(process, handles, sizeof handles, &needed) != 0) {
     const std::size_t count = needed / sizeof(HMODULE);
@@ -64,10 +72,12 @@ void snapshotModules() {
   }
   executableBase = reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
   nameOf(nullptr, executableName);
+  publishedCount.store(moduleCount, std::memory_order_release);
 }
 
 ModuleInfo moduleContaining(std::uintptr_t address) {
-  for (std::size_t i = 0; i < moduleCount; ++i) {
+  const std::size_t count = publishedCount.load(std::memory_order_acquire);
+  for (std::size_t i = 0; i < count; ++i) {
     const ModuleEntry& entry = modules[i];
     if (address >= entry.low && address < entry.high)
       return {true, entry.low, std::string_view(entry.name.bytes, entry.name.length)};
@@ -76,6 +86,8 @@ ModuleInfo moduleContaining(std::uintptr_t address) {
 }
 
 ModuleInfo executableModule() {
+  // The acquire orders the reads below after the snapshot's writes.
+  static_cast<void>(publishedCount.load(std::memory_order_acquire));
   return {true, executableBase, std::string_view(executableName.bytes, executableName.length)};
 }
 
