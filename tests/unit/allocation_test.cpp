@@ -1,11 +1,18 @@
-// Raising, catching and reporting a failure takes nothing of the program's
-// from the heap: every operator new in this binary is counted.
+// What the program takes from the heap from main on, counted at the C
+// library itself: this binary is linked as the program is, statically, with
+// malloc, calloc, realloc, aligned_alloc (_aligned_malloc on Windows) and
+// free wrapped, so that every
+// block the C++ run-time, the unwinder or our code takes is seen. The byte
+// path takes nothing; a raised failure takes its exception object, given back
+// when it is caught; the first failure of a run also lets the unwinder take
+// its blocks for searching the program's tables, some kept to the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "channel/text_channel.h"
@@ -14,67 +21,132 @@
 #include "support/failures.h"
 
 namespace {
-std::atomic<long> allocations{0};
+
+std::atomic<long> taken{0};
+std::atomic<long> givenBack{0};
+
 }  // namespace
 
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
+extern "C" {
+void* __real_malloc(std::size_t size);
+void* __real_calloc(std::size_t count, std::size_t size);
+void* __real_realloc(void* block, std::size_t size);
+#if defined(_WIN32)
+void* __real__aligned_malloc(std::size_t size, std::size_t alignment);
+#else
+void* __real_aligned_alloc(std::size_t alignment, std::size_t size);
+#endif
+void __real_free(void* block);
+
+void* __wrap_malloc(std::size_t size) {
+  ++taken;
+  return __real_malloc(size);
 }
-void* operator new[](std::size_t size) {
-  return ::operator new(size);
+void* __wrap_calloc(std::size_t count, std::size_t size) {
+  ++taken;
+  return __real_calloc(count, size);
 }
-void operator delete(void* block) noexcept {
-  std::free(block);
+void* __wrap_realloc(void* block, std::size_t size) {
+  ++taken;
+  return __real_realloc(block, size);
 }
-void operator delete[](void* block) noexcept {
-  std::free(block);
+#if defined(_WIN32)
+void* __wrap__aligned_malloc(std::size_t size, std::size_t alignment) {
+  ++taken;
+  return __real__aligned_malloc(size, alignment);
 }
-void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
+#else
+void* __wrap_aligned_alloc(std::size_t alignment, std::size_t size) {
+  ++taken;
+  return __real_aligned_alloc(alignment, size);
 }
-void operator delete[](void* block, std::size_t) noexcept {
-  std::free(block);
+#endif
+void __wrap_free(void* block) {
+  if (block != nullptr) ++givenBack;
+  __real_free(block);
+}
 }
 
 namespace max3 {
 namespace {
 
+// The blocks the C++ run-time takes for itself on a run's first failure, its
+// unwinder's for searching the program's unwinding tables (and on Windows
+// its per-thread state), and those of them it keeps to the end: counted in
+// the static programs of each system this suite runs on.
+#if defined(_WIN32)
+constexpr long unwinderBlocks = 16;
+constexpr long unwinderKeeps = 11;
+#else
+constexpr long unwinderBlocks = 2;
+constexpr long unwinderKeeps = 1;
+#endif
+
+struct Taken {
+  long blocks;
+  long kept;  // not given back by the end
+};
+
 template <class Operation>
-long allocationsIn(Operation&& operation) {
-  const long before = allocations.load();
+Taken takenBy(Operation&& operation) {
+  const long before = taken.load();
+  const long returnedBefore = givenBack.load();
   operation();
-  return allocations.load() - before;
+  const long blocks = taken.load() - before;
+  return {blocks, blocks - (givenBack.load() - returnedBefore)};
 }
 
-TEST(Allocation, RaisingAndCatchingEveryKindTakesNothing) {
-  for (std::uint8_t kind = 0; kind < 40; ++kind) {
-    pendingIoError = 28;
-    const long taken = allocationsIn([kind] {
-      try {
-        raiseRunError(kind, nullptr);
-      } catch (const Failure& failure) {
-        EXPECT_FALSE(messageOf(failure).view().empty() && kind != 0 && kind < 27);
-      }
-    });
-    EXPECT_EQ(taken, 0) << "kind " << int{kind};
+void raiseAndCatch(std::uint8_t kind) {
+  try {
+    raiseRunError(kind, nullptr);
+  } catch (const Failure& failure) {
+    EXPECT_FALSE(messageOf(failure).view().empty() && kind != 0 && kind < 27);
   }
+}
+
+// The counts stand only once the run has raised one failure.
+void raiseTheFirst() {
+  pendingIoError = 28;
+  raiseAndCatch(0);
   pendingIoError = 0;
 }
 
-TEST(Allocation, FlagsAndFaultsRaiseWithoutTakingAnything) {
-  EXPECT_EQ(allocationsIn([] { testing::raisedFor(overflowFlag); }), 0);
+TEST(Allocation, EachFailureTakesItsExceptionObjectAndGivesItBack) {
+  raiseTheFirst();
+  for (std::uint8_t kind = 0; kind < 40; ++kind) {
+    pendingIoError = 28;
+    const Taken raised = takenBy([kind] { raiseAndCatch(kind); });
+    EXPECT_EQ(raised.blocks, 1) << "kind " << int{kind};
+    EXPECT_EQ(raised.kept, 0) << "kind " << int{kind};
+  }
+  pendingIoError = 0;
+  const Taken flagged = takenBy([] { testing::raisedFor(overflowFlag); });
+  EXPECT_EQ(flagged.blocks, 1);
+  EXPECT_EQ(flagged.kept, 0);
   platform::FaultRecord record;
   record.kind = platform::FaultKind::accessViolation;
-  EXPECT_EQ(allocationsIn([&] {
-              try {
-                throw makeFaultFailure(record);
-              } catch (const Failure& failure) {
-                EXPECT_EQ(failure.type, FailureClass::EAccessViolation);
-              }
-            }),
-            0);
+  const Taken fault = takenBy([&] {
+    try {
+      throw makeFaultFailure(record);
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.type, FailureClass::EAccessViolation);
+    }
+  });
+  EXPECT_EQ(fault.blocks, 1);
+  EXPECT_EQ(fault.kept, 0);
+}
+
+// In a process of its own, where no failure was raised before.
+TEST(Allocation, TheFirstFailureOfARunAlsoLetsTheUnwinderTakeItsBlocks) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const Taken first = takenBy([] { raiseTheFirst(); });
+        std::exit(first.blocks == 1 + unwinderBlocks && first.kept == unwinderKeeps
+                      ? 0
+                      : static_cast<int>(100 * first.blocks + first.kept));
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // Streams that serve and keep bytes in fixed buffers, so that nothing but
@@ -105,20 +177,32 @@ platform::StreamOperations fixedStreams() {
   return streams;
 }
 
-TEST(Allocation, TheDialoguesFailurePathTakesNothing) {
+struct DialogueCase {
+  const char* input;
+  long blocks;  // one exception object for each failure raised
+};
+
+TEST(Allocation, TheDialogueTakesNothingButItsFailuresExceptionObjects) {
   static const platform::StreamOperations streams = fixedStreams();
-  for (const char* input : {"1e400 2 3\n", "x 1 2\n", "3 7.5 -2\n\n"}) {
-    served = input;
+  raiseTheFirst();
+  for (const DialogueCase c : {DialogueCase{"3 7.5 -2\n\n", 0}, DialogueCase{"1e400 2 3\n", 1},
+                               DialogueCase{"x 1 2\n", 1}}) {
+    served = c.input;
     keptLength = 0;
     prepareChannels(streams);
-    EXPECT_EQ(allocationsIn([] {
-                runDialogue();
-                closeChannels();
-              }),
-              0)
-        << input;
-    EXPECT_TRUE(std::string(kept, keptLength).starts_with("Zadej 3 cisla: ")) << input;
+    const Taken run = takenBy([] {
+      runDialogue();
+      closeChannels();
+    });
+    EXPECT_EQ(run.blocks, c.blocks) << c.input;
+    EXPECT_EQ(run.kept, 0) << c.input;
+    EXPECT_TRUE(std::string(kept, keptLength).starts_with("Zadej 3 cisla: ")) << c.input;
   }
+  served = "3 7.5 -2\n\n";
+  keptLength = 0;
+  prepareChannels(streams);
+  runDialogue();
+  closeChannels();
   EXPECT_EQ(std::string(kept, keptLength), "Zadej 3 cisla: vetsi je:    7.500\r\n");
   prepareChannels(platform::standardStreams());
 }
