@@ -42,6 +42,7 @@ struct Injection {
   std::string output;
   std::string error;  // a pattern; empty: nothing on standard error
   int exitStatus;
+  OutputTo outputTo = OutputTo::file;
 };
 
 const Injection injections[] = {
@@ -57,6 +58,16 @@ const Injection injections[] = {
     {"EpipeOnTheWriteAtExit", "write:error=EPIPE:when=1", "", "I/O error 32\\.", 1},
     {"EioOnTheFirstRead", "read:error=EIO:when=1", prompt + "EInOutError: I/O error 1117\r\n", "",
      0},
+    // Writes that take only part of their bytes. strace answers with the count
+    // and does not make the write, so the bytes it claims are gone: what must
+    // arrive is the rest, in order, from the byte where the count stopped.
+    {"ShortFirstWriteToAFile", "write:retval=20:when=1", sampleOutput.substr(20), "", 0},
+    {"ShortFirstAndSecondWritesToAFile", "write:retval=7:when=1..2", sampleOutput.substr(14), "",
+     0},
+    {"ShortFirstWriteToAPipe", "write:retval=20:when=1", sampleOutput.substr(20), "", 0,
+     OutputTo::pipe},
+    {"ShortWrites1To3ToAPipe", "write:retval=5:when=1..3", sampleOutput.substr(15), "", 0,
+     OutputTo::pipe},
 };
 
 void PrintTo(const Injection& c, std::ostream* out) {
@@ -87,7 +98,8 @@ TEST_P(InjectedFault, OutputIsDeliveredOrReported) {
   arguments.push_back("-e");
   arguments.push_back("trace=" + traced);
   arguments.push_back(MAX3_PROGRAM);
-  const Outcome outcome = run({.program = strace, .arguments = arguments, .input = sampleInput});
+  const Outcome outcome = run(
+      {.program = strace, .arguments = arguments, .input = sampleInput, .outputTo = c.outputTo});
   EXPECT_EQ(outcome.output, c.output);
   if (c.error.empty()) {
     EXPECT_EQ(outcome.error, "");
