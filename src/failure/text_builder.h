@@ -14,7 +14,8 @@ namespace max3 {
 inline std::size_t writeDecimal(std::int64_t value, char16_t* out) {
   char16_t digits[20];
   std::size_t count = 0;
-  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : value;
+  std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   do {
     digits[count++] = static_cast<char16_t>(u'0' + magnitude % 10);
     magnitude /= 10;
