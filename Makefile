@@ -15,7 +15,11 @@ build:
 	@cmake --preset $(PRESET) </dev/null >&2
 	@cmake --build --preset $(PRESET) </dev/null >&2
 
-run: build
+# The program alone: the tests and benchmarks are built by make test and
+# make bench.
+run:
+	@cmake --preset $(PRESET) </dev/null >&2
+	@cmake --build --preset $(PRESET) --target max3 </dev/null >&2
 	@./build/$(PRESET)/max3
 
 test:
@@ -56,7 +60,10 @@ windows-package:
 package:
 	@$(ENSURE) program package
 	@$(MAKE) --no-print-directory build PRESET=release
-	cd build/release && cpack
+	@# CPack says of any package without dependencies that it has none, as if
+	@# something were missing; the static program's has none by design.
+	@cd build/release && { cpack; echo $$? >cpack.status; } 2>&1 | \
+	  grep -v 'CPACK_DEBIAN_PACKAGE_DEPENDS not set'; exit $$(cat cpack.status)
 
 # Each fuzz target for 30 seconds (CI), or for 10 minutes.
 fuzz:
