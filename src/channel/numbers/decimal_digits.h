@@ -60,6 +60,7 @@ inline std::uint16_t digitPair(std::size_t n) {
 // four pairs from the table, each pair's index one multiplication away
 // from n, so that the pairs come at once rather than one after another.
 inline std::uint64_t eightDigits(std::uint32_t n) {
+  assert(n < 100'000'000);
   const std::uint32_t high = n / 10'000;
   const std::uint32_t low = n % 10'000;
   const std::uint32_t indexes[4] = {high / 100, high % 100, low / 100, low % 100};
@@ -79,6 +80,7 @@ inline void writeEightDigits(std::uint32_t n, void* out) {
 // The eighteen digits of v < 10^18, with leading zeros.
 inline void writeEighteenDigits(std::uint64_t v, char* out) {
   constexpr std::uint64_t tenToThe16 = tenToThe8 * tenToThe8;
+  assert(v < tenToThe16 * 100);
   const auto pair = static_cast<std::size_t>(v / tenToThe16);
   const std::uint64_t rest = v % tenToThe16;
   out[0] = digitPairs[2 * pair];
@@ -137,6 +139,7 @@ inline std::uint64_t dropDecimalDigits(std::uint64_t v, std::int32_t k) {
 // decimals, half up, the carry slot included. A carry out of the rounding
 // never meets a carried D[0]: then v < 6 * 10^17, so D[1] is 5 at most.
 inline std::uint64_t roundedToDigits(std::uint64_t v, std::int32_t count) {
+  assert(count >= 0 && count < generatedDigits);
   const std::int32_t dropped = generatedDigits - count;
   const std::uint64_t unit = powersOfTenU64[dropped];
   return dropDecimalDigits(v + unit / 2, dropped);

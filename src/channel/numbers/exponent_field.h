@@ -3,6 +3,8 @@
 // byte, and a fast form of it built in registers.
 #pragma once
 
+#include <cassert>
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +44,7 @@ struct ExponentTail {
 };
 inline ExponentTail exponentTail(std::int32_t exponent) {
   const auto magnitude = static_cast<std::size_t>(exponent < 0 ? -exponent : exponent);
+  assert(magnitude < 10'000);
   const std::size_t high = magnitude / 100;
   const std::size_t low = magnitude % 100;
   return {{'E', exponent < 0 ? '-' : '+', digitPairs[2 * high], digitPairs[2 * high + 1],

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -73,6 +74,7 @@ inline std::uint64_t lastWordWithPoint(std::uint64_t word, std::int32_t decimals
   const std::uint64_t last = lastWordWithPoint(word, decimals);
   // The frame's byte of the first integer digit shown, from 7 to 14.
   const std::int32_t first = 15 - decimals - integerDigits;
+  assert(first >= 7 && first <= 14);
   const std::int32_t length = 16 - first + (negative ? 1 : 0);
   const std::int32_t size = width > length ? width : length;
   if (size <= 8) {
@@ -133,8 +135,11 @@ std::uint64_t nearAHalfBelowTen(Unpacked a, std::int32_t decimals);
   if (a.exponent > 26) return false;  // from 2^27 on, more than eight digits
   // The top 40 bits times at most 10^6 < 2^20 fit 64 bits; the binary point
   // then lies `shift` bits up, from 13 to 63.
+  assert(decimals >= 0 && decimals <= 6);
+  static_assert(std::uint64_t{1} << 40 <= UINT64_MAX / 1'000'000, "40 bits times 10^6");
   const std::uint64_t scaled = (a.significand >> 24) * powersOfTenU64[decimals];
   const int shift = 39 - a.exponent;
+  assert(shift >= 13 && shift <= 63);
   const std::uint64_t integer = scaled >> shift;
   if (integer >= tenToThe8) return false;
   const std::uint64_t fraction = scaled & ((std::uint64_t{1} << shift) - 1);

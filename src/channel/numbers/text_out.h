@@ -2,6 +2,7 @@
 // ShortText, its length set once, when the writer goes.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,11 +20,15 @@ class TextOut {
   TextOut(const TextOut&) = delete;
   TextOut& operator=(const TextOut&) = delete;
 
-  void put(char c) { *cursor_++ = static_cast<std::uint8_t>(c); }
+  void put(char c) {
+    assert(room() >= 1);
+    *cursor_++ = static_cast<std::uint8_t>(c);
+  }
   // Byte by byte: the pieces are a few bytes long, shorter than a call.
   // The cursor is kept in a register meanwhile: a byte stored through it
   // could otherwise be the cursor itself, to be read back each time.
   void put(std::string_view part) {
+    assert(part.size() <= static_cast<std::size_t>(room()));
     std::uint8_t* at = cursor_;
     for (char c : part)
       *at++ = static_cast<std::uint8_t>(c);
@@ -34,6 +39,7 @@ class TextOut {
   // cheaper than a loop or a call. Near the end of the text, byte by byte.
   void blanks(std::int32_t count) {
     if (count <= 0) return;
+    assert(count <= room());
     if (count <= burst && room() >= burst) {
       std::memset(cursor_, ' ', burst);
       cursor_ += count;
@@ -44,6 +50,9 @@ class TextOut {
   }
   // Digits in runs of a burst, while the text and the digits hold one.
   void digits(const DigitString& from, std::int32_t start, std::int32_t count) {
+    assert(start >= 0 && count <= room());
+    assert(static_cast<std::size_t>(start) + static_cast<std::size_t>(count < 0 ? 0 : count) <=
+           sizeof from.digit);
     auto first = static_cast<std::size_t>(start);
     while (count > 0 && room() >= burst && first + burst <= sizeof from.digit) {
       std::memcpy(cursor_, from.digit + first, burst);
