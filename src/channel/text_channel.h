@@ -44,7 +44,7 @@ struct ChannelOperations {
 };
 
 struct TextChannel {
-  platform::StandardStream stream;  // which standard stream it is bound to
+  platform::StandardStream stream = platform::StandardStream::input;  // its standard stream
   // The system's streams it reads and writes through, set when the channels
   // are prepared (a test puts a double there).
   const platform::StreamOperations* streams = nullptr;

@@ -115,7 +115,7 @@ struct Failure {
 inline constexpr std::size_t maxMessageLength = 400;
 
 struct MessageText {
-  char16_t text[maxMessageLength];
+  char16_t text[maxMessageLength] = {};
   std::size_t length = 0;
   std::u16string_view view() const { return {text, length}; }
 };
@@ -126,7 +126,7 @@ MessageText messageOf(const Failure& failure);
 // The message of an EInOutError for `code`, built in `buffer` when it is the
 // generic "I/O error %d".
 struct IoMessageBuffer {
-  char16_t text[32];
+  char16_t text[32] = {};
 };
 std::u16string_view ioMessage(std::int32_t code, IoMessageBuffer& buffer);
 

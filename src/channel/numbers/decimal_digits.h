@@ -158,6 +158,9 @@ inline RoundedDigits digitsUpTo(std::uint64_t v, std::int32_t count) {
 }
 
 // Up to 1 + 36 + 216 digits, D[0] first.
+// A scratch of the digit stages: each writes the digits it then counts, and
+// nothing reads past them, so it is left unset, as zeroing 256 bytes would
+// cost more than the digits.
 struct DigitString {
   char digit[256];
 };

@@ -25,8 +25,8 @@ void generateDigits(Extended m, std::int32_t count, DigitString& digits);
 struct DecimalForm {
   // m * 10^17, rounded to the extended format, then to an integer, to
   // nearest, ties to even: D[0] .. D[18] as one integer, below 16 * 10^17.
-  std::uint64_t mantissa;
-  std::int32_t exponent;
+  std::uint64_t mantissa = 0;
+  std::int32_t exponent = 0;
 };
 
 namespace decimal_form {

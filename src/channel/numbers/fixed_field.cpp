@@ -8,7 +8,7 @@ void fixedForm(ShortText& text, bool negative, const FixedDigits& d, std::int32_
                std::int32_t decimals) {
   TextOut out(text);
   notePath(NumberPath::fieldLaidOut);
-  DigitString digits;
+  DigitString digits;  // NOLINT(cppcoreguidelines-pro-type-member-init): a scratch
   writeDigitsUpTo(d.rounded, d.count, digits);
   // The field shows the digits that end at D[count]: the integer digits,
   // with the carry slot's when it is 1, then the decimals.

@@ -73,7 +73,7 @@ bool eightDigitsAt(const std::uint8_t* p, std::uint64_t& value) {
 
 // More than 19 digits in integers: the same steps as readStepByStep, while
 // every result stays in the normal range; false where one would leave it.
-bool longDigitsInIntegers(const TokenScan& scan, Unpacked& value) {
+bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked& value) {
   const std::uint8_t* from = scan.digitsStart;
   const std::uint8_t* const to = scan.digitsStop;
   // The first 19 digits always fit: eight at a time while no point is
@@ -101,7 +101,7 @@ bool longDigitsInIntegers(const TokenScan& scan, Unpacked& value) {
     if (*from != '.' && !timesTenPlusInIntegers(value, static_cast<unsigned>(*from - '0')))
       return false;
   }
-  return scaleInIntegers(value, scan.scale);
+  return scaleInIntegers(value, scale);
 }
 
 [[gnu::always_inline]] inline ParseResult inIntegers(Unpacked value, bool negative,
@@ -110,27 +110,34 @@ bool longDigitsInIntegers(const TokenScan& scan, Unpacked& value) {
   return {Extended::fromBits(soft::packNormal(value, negative)), 0, 0};
 }
 
-// Any token but the commonest: the rest of the scan, then in integers where
-// every step stays in the normal range, else step by step.
+// A scanned token but the commonest: in integers where every step stays in
+// the normal range, else step by step.
+[[gnu::always_inline]] inline ParseResult readScanned(const MantissaScan& mantissa,
+                                                      const ExponentScan& exponent) {
+  if (exponent.errorPosition != 0) return readStepByStep(TokenScan{mantissa, exponent});
+  Unpacked value;
+  if (mantissa.digits > digitsThatAlwaysFit) {
+    if (longDigitsInIntegers(mantissa, exponent.scale, value))
+      return inIntegers(value, mantissa.negative, NumberPath::readLongInIntegers);
+    return readStepByStep(TokenScan{mantissa, exponent});
+  }
+  value = soft::unpackInteger(mantissa.integer);
+  if (scaleInIntegers(value, exponent.scale))
+    return inIntegers(value, mantissa.negative, NumberPath::readScaledInIntegers);
+  return readStepByStep(TokenScan{mantissa, exponent});
+}
+
+// Any token but the commonest: the rest of the scan, then its value.
 [[gnu::noinline]] ParseResult readOtherToken(const std::uint8_t* text, std::uint32_t length,
-                                             const std::uint8_t* at, TokenScan& scan) {
+                                             const std::uint8_t* at, const MantissaScan& mantissa) {
   const std::uint8_t* const end = text + length;
   if (at == text && at != end && *at == ' ') {
-    scan = scanToken(text, length);  // blanks first: the scan again past them
-  } else {
-    scanExponent(text, at, end, scan);
+    const TokenScan scan = scanToken(text, length);  // blanks first: the scan again past them
+    return readScanned(scan, scan);
   }
-  if (scan.errorPosition != 0) return readStepByStep(scan);
-  Unpacked value;
-  if (scan.digits > digitsThatAlwaysFit) {
-    if (longDigitsInIntegers(scan, value))
-      return inIntegers(value, scan.negative, NumberPath::readLongInIntegers);
-    return readStepByStep(scan);
-  }
-  value = soft::unpackInteger(scan.integer);
-  if (scaleInIntegers(value, scan.scale))
-    return inIntegers(value, scan.negative, NumberPath::readScaledInIntegers);
-  return readStepByStep(scan);
+  ExponentScan exponent;
+  scanExponent(text, at, end, mantissa, exponent);
+  return readScanned(mantissa, exponent);
 }
 
 [[gnu::noinline]] ParseResult refusedUnread() {
@@ -149,7 +156,7 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
   // refused where they end, before any byte of it is read.
   if (length > maxTextLength) return refusedUnread();
   const std::uint8_t* const end = text + length;
-  TokenScan scan;
+  MantissaScan scan;
   const std::uint8_t* const at = scanMantissa(text, end, scan);
   if (at == end && scan.digits != 0 && scan.digits <= digitsThatAlwaysFit) {
     Unpacked exact = soft::unpackInteger(scan.integer);
@@ -157,9 +164,7 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
       exact = divideBySmallPower(exact, static_cast<std::uint32_t>(scan.fractionDigits));
     return inIntegers(exact, scan.negative, NumberPath::readShortInIntegers);
   }
-  // A copy, so that the scan itself never leaves the registers.
-  TokenScan rest = scan;
-  return readOtherToken(text, length, at, rest);
+  return readOtherToken(text, length, at, scan);
 }
 
 }  // namespace max3

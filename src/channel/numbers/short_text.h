@@ -8,8 +8,11 @@
 namespace max3 {
 
 // Up to 255 bytes with their length.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): the bytes, below
 struct ShortText {
   std::uint8_t length = 0;
+  // Only the first `length` bytes are ever read, and every writer sets them:
+  // left unset, since zeroing 255 bytes a field would cost more than the field.
   std::uint8_t bytes[255];
   std::string_view view() const { return {reinterpret_cast<const char*>(bytes), length}; }
 };

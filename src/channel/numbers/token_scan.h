@@ -12,23 +12,33 @@
 
 namespace max3 {
 
-// Every member has a default, so that no copy of a scan reads a member that
-// the scan has not reached yet; the commonest token's path keeps the ones it
-// sets in registers all the same, the stores of the defaults being dead.
-struct TokenScan {
+// The two parts are two records, so that the commonest token's path holds
+// only the first, all of it set, and nothing half-filled is ever copied.
+// The defaults' stores are dead where a scan sets each member, and the
+// commonest token's path keeps its scan in registers.
+//
+// The sign, the digits and the point.
+struct MantissaScan {
   const std::uint8_t* digitsStart = nullptr;  // past blanks and the sign
   const std::uint8_t* digitsStop = nullptr;   // past the digits, the point among them
   std::uint64_t integer = 0;                  // the digits' value, wrapped past 19 of them
   std::int64_t digits = 0;                    // the point not counted; a text may pass 2^31
   std::int64_t fractionDigits = 0;
+  bool negative = false;
+};
+
+// What follows the digits.
+struct ExponentScan {
   // The exponent less the fraction digits, held within the scaling limit,
   // beyond which the result is infinity or zero whatever the digits.
   std::int32_t scale = 0;
   // 0 when the whole text is a number; otherwise the 1-based position of
   // the first byte that does not fit, or length + 1 where more was needed.
   std::int64_t errorPosition = 0;
-  bool negative = false;
 };
+
+// The whole token.
+struct TokenScan : MantissaScan, ExponentScan {};
 
 inline bool isDigitByte(std::uint8_t c) {
   return static_cast<unsigned>(c) - '0' <= 9;
@@ -37,7 +47,7 @@ inline bool isDigitByte(std::uint8_t c) {
 // The sign, the digits and the point: returns where they stop.
 [[gnu::always_inline]] inline const std::uint8_t* scanMantissa(const std::uint8_t* at,
                                                                const std::uint8_t* end,
-                                                               TokenScan& scan) {
+                                                               MantissaScan& scan) {
   scan.negative = false;
   if (at != end && (*at == '-' || *at == '+')) scan.negative = *at++ == '-';
   scan.digitsStart = at;
@@ -72,13 +82,13 @@ inline constexpr std::int64_t exponentCeiling = 100'000'000'000'000'000;
 // and at least one digit; anything else is an error at its byte. Sets the
 // scale and the error position.
 inline void scanExponent(const std::uint8_t* text, const std::uint8_t* at, const std::uint8_t* end,
-                         TokenScan& scan) {
+                         const MantissaScan& mantissa, ExponentScan& scan) {
   const auto failAt = [text, &scan](const std::uint8_t* where) {
     scan.errorPosition = (where - text) + 1;
   };
   scan.errorPosition = 0;
   scan.scale = 0;
-  if (scan.digitsStart == end) return failAt(end);  // nothing past blanks and the sign
+  if (mantissa.digitsStart == end) return failAt(end);  // nothing past blanks and the sign
   std::int64_t exponent = 0;
   if (at != end) {
     if (*at != 'E' && *at != 'e') return failAt(at);
@@ -91,7 +101,7 @@ inline void scanExponent(const std::uint8_t* text, const std::uint8_t* at, const
     } while (++at != end);
     if (negativeExponent) exponent = -exponent;
   }
-  std::int64_t n = exponent - scan.fractionDigits;
+  std::int64_t n = exponent - mantissa.fractionDigits;
   if (n > scaleLimit) n = scaleLimit;
   if (n < -scaleLimit) n = -scaleLimit;
   scan.scale = static_cast<std::int32_t>(n);
@@ -105,7 +115,7 @@ inline TokenScan scanToken(const std::uint8_t* text, std::uint32_t length) {
     ++at;
   TokenScan scan;
   at = scanMantissa(at, end, scan);
-  scanExponent(text, at, end, scan);
+  scanExponent(text, at, end, scan, scan);
   return scan;
 }
 

@@ -55,7 +55,7 @@ Handle posixStandardHandle(StandardStream stream, std::int32_t* error) {
 }
 
 HandleKind posixKindOf(Handle handle) {
-  struct stat status;
+  struct stat status {};
   if (fstat(descriptor(handle), &status) != 0) return HandleKind::unknown;
   return S_ISCHR(status.st_mode) ? HandleKind::character : HandleKind::other;
 }

@@ -16,7 +16,7 @@ namespace {
 
 // A file name, without its directory, as UTF-8, in room of our own.
 struct ModuleName {
-  char bytes[4 * MAX_PATH + 1];
+  char bytes[4 * MAX_PATH + 1] = {};
   std::size_t length = 0;
 };
 
