@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/error_codes.h"
+#include "platform/write_all.h"
 
 namespace max3::platform {
 namespace posix {
@@ -80,21 +81,22 @@ ReadResult posixRead(Handle handle, std::uint8_t* buffer, std::uint32_t capacity
   }
 }
 
-std::int32_t posixWrite(Handle handle, const std::uint8_t* bytes, std::uint32_t count) {
-  while (count > 0) {
-    const ssize_t put = ::write(descriptor(handle), bytes, count);
-    if (put > 0) {
-      bytes += put;
-      count -= static_cast<std::uint32_t>(put);
-      continue;
-    }
-    if (put == -1 && errno == EINTR) continue;
-    if (put == -1 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitUntilReady(handle, POLLOUT)) {
-      continue;
-    }
-    return errorCodeOf(put == 0 ? EIO : errno);
+// One write: the bytes it took; none, to be asked again, when a signal came
+// first or a non-blocking stream was full and is now ready.
+WritePart posixWritePart(Handle handle, const std::uint8_t* bytes, std::uint32_t count) {
+  const ssize_t put = ::write(descriptor(handle), bytes, count);
+  if (put > 0) return {static_cast<std::uint32_t>(put), 0};
+  if (put == -1 && errno == EINTR) return {};
+  if (put == -1 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitUntilReady(handle, POLLOUT)) {
+    return {};
   }
-  return 0;
+  return {0, errorCodeOf(put == 0 ? EIO : errno)};
+}
+
+std::int32_t posixWrite(Handle handle, const std::uint8_t* bytes, std::uint32_t count) {
+  return writeAll(bytes, count, [handle](const std::uint8_t* part, std::uint32_t left) {
+    return posixWritePart(handle, part, left);
+  });
 }
 
 void posixClose(Handle handle) {

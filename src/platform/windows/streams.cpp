@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/write_all.h"
 
 namespace max3::platform {
 namespace {
@@ -63,23 +64,24 @@ ReadResult windowsRead(Handle handle, std::uint8_t* buffer, std::uint32_t capaci
   }
 }
 
-// A write may take fewer bytes than it was given: the rest follows. A full
-// non-blocking pipe takes none until its reader reads.
-std::int32_t windowsWrite(Handle handle, const std::uint8_t* bytes, std::uint32_t count) {
-  while (count > 0) {
-    DWORD put = 0;
-    if (!WriteFile(nativeOf(handle), bytes, count, &put, nullptr)) {
-      return static_cast<std::int32_t>(GetLastError());
-    }
-    if (put == 0) {
-      if (!isPipe(nativeOf(handle))) return ERROR_WRITE_FAULT;  // no progress
-      Sleep(pipeWaitMs);
-      continue;
-    }
-    bytes += put;
-    count -= put;
+// One write: the bytes it took. A full non-blocking pipe takes none until
+// its reader reads, and is asked again after a pause.
+WritePart windowsWritePart(Handle handle, const std::uint8_t* bytes, std::uint32_t count) {
+  DWORD put = 0;
+  if (!WriteFile(nativeOf(handle), bytes, count, &put, nullptr)) {
+    return {0, static_cast<std::int32_t>(GetLastError())};
   }
-  return 0;
+  if (put == 0) {
+    if (!isPipe(nativeOf(handle))) return {0, ERROR_WRITE_FAULT};  // no progress
+    Sleep(pipeWaitMs);
+  }
+  return {put, 0};
+}
+
+std::int32_t windowsWrite(Handle handle, const std::uint8_t* bytes, std::uint32_t count) {
+  return writeAll(bytes, count, [handle](const std::uint8_t* part, std::uint32_t left) {
+    return windowsWritePart(handle, part, left);
+  });
 }
 
 void windowsClose(Handle handle) {
