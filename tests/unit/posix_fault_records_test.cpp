@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/posix/fault_records.h"
@@ -12,68 +13,82 @@
 namespace max3::platform::posix {
 namespace {
 
-// A data abort from the same level, with bit 6 (a write) set or not.
-constexpr std::uint64_t dataAbort = std::uint64_t{0x25} << 26;
-constexpr std::uint64_t writeBit = 1u << 6;
+// Data aborts from the same level, a write (bit 6) and a read, and an
+// instruction abort.
+constexpr std::uint64_t writeAbort = std::uint64_t{0x25} << 26 | 1u << 6;
+constexpr std::uint64_t readAbort = std::uint64_t{0x25} << 26;
+constexpr std::uint64_t fetchAbort = std::uint64_t{0x21} << 26 | 1u << 6;
+constexpr std::uint32_t otherMagic = 0x46508001;
 
-// An area of `size` bytes inside a larger buffer, so that what lies past its
-// end can be set too.
-struct Area {
-  std::vector<unsigned char> bytes = std::vector<unsigned char>(256, 0);
-  std::size_t size;
-  void head(std::size_t at, std::uint32_t magic, std::uint32_t length) {
-    std::memcpy(bytes.data() + at, &magic, 4);
-    std::memcpy(bytes.data() + at + 4, &length, 4);
-  }
-  void word(std::size_t at, std::uint64_t value) { std::memcpy(bytes.data() + at, &value, 8); }
-  AccessSyndrome syndrome() const { return accessSyndromeIn(bytes.data(), size); }
+struct Head {
+  std::size_t at;
+  std::uint32_t magic;
+  std::uint32_t length;
 };
 
-TEST(FaultRecords, ASyndromeRecordAfterAnotherTellsTheAccess) {
-  Area area{.size = 64};
-  area.head(0, 0x46508001, 16);  // some other record first
-  area.head(16, syndromeRecordMagic, syndromeRecordSize);
-  area.word(24, dataAbort | writeBit);
-  EXPECT_EQ(area.syndrome(), AccessSyndrome::write);
-  area.word(24, dataAbort);
-  EXPECT_EQ(area.syndrome(), AccessSyndrome::read);
-  // An instruction abort's syndrome tells nothing of a data access.
-  area.word(24, std::uint64_t{0x21} << 26 | writeBit);
-  EXPECT_EQ(area.syndrome(), AccessSyndrome::unknown);
-}
+// An area of 64 bytes inside a larger buffer, so that what lies past its end
+// can be set too: its record heads, and a syndrome at `syndromeAt`.
+struct RecordCase {
+  const char* name;
+  std::initializer_list<Head> heads;
+  std::size_t syndromeAt;
+  std::uint64_t syndrome;
+  AccessSyndrome expected;
+};
 
-TEST(FaultRecords, NothingPastTheAreaIsRead) {
-  // The record's head fits in the area's last 8 bytes, its syndrome would lie
-  // past the end: it is not read.
-  Area area{.size = 64};
-  area.head(0, 0x46508001, 56);
-  area.head(56, syndromeRecordMagic, syndromeRecordSize);
-  area.word(64, dataAbort | writeBit);
-  EXPECT_EQ(area.syndrome(), AccessSyndrome::unknown);
-  // Nor past a record whose size runs beyond the end.
-  Area longer{.size = 64};
-  longer.head(0, 0x46508001, 80);
-  longer.head(80, syndromeRecordMagic, syndromeRecordSize);
-  longer.word(88, dataAbort | writeBit);
-  EXPECT_EQ(longer.syndrome(), AccessSyndrome::unknown);
-}
+const RecordCase recordCases[] = {
+    {"AfterAnotherRecordAWrite",
+     {{0, otherMagic, 16}, {16, syndromeRecordMagic, syndromeRecordSize}},
+     24,
+     writeAbort,
+     AccessSyndrome::write},
+    {"AfterAnotherRecordARead",
+     {{0, otherMagic, 16}, {16, syndromeRecordMagic, syndromeRecordSize}},
+     24,
+     readAbort,
+     AccessSyndrome::read},
+    {"AnInstructionAbortTellsNothing",
+     {{0, syndromeRecordMagic, syndromeRecordSize}},
+     8,
+     fetchAbort,
+     AccessSyndrome::unknown},
+    // The head fits in the area's last 8 bytes; the syndrome would lie past it.
+    {"ASyndromePastTheEnd",
+     {{0, otherMagic, 56}, {56, syndromeRecordMagic, syndromeRecordSize}},
+     64,
+     writeAbort,
+     AccessSyndrome::unknown},
+    {"ARecordWhoseSizeRunsPastTheEnd",
+     {{0, otherMagic, 80}, {80, syndromeRecordMagic, syndromeRecordSize}},
+     88,
+     writeAbort,
+     AccessSyndrome::unknown},
+    {"ASizeOf0", {{0, syndromeRecordMagic, 0}}, 8, writeAbort, AccessSyndrome::unknown},
+    {"ASizeOf4", {{0, syndromeRecordMagic, 4}}, 8, writeAbort, AccessSyndrome::unknown},
+    {"ASizeOf8", {{0, syndromeRecordMagic, 8}}, 8, writeAbort, AccessSyndrome::unknown},
+    {"ASizeOf24", {{0, syndromeRecordMagic, 24}}, 8, writeAbort, AccessSyndrome::unknown},
+    {"TheEndRecordStopsTheWalk",
+     {{0, 0, 0}, {16, syndromeRecordMagic, syndromeRecordSize}},
+     24,
+     writeAbort,
+     AccessSyndrome::unknown},
+};
 
-TEST(FaultRecords, ARecordWhoseSizeIsNotItsOwnIsNotRead) {
-  for (const std::uint32_t length : {0u, 4u, 8u, 24u}) {
-    Area area{.size = 64};
-    area.head(0, syndromeRecordMagic, length);
-    area.word(8, dataAbort | writeBit);
-    EXPECT_EQ(area.syndrome(), AccessSyndrome::unknown) << length;
+class FaultRecords : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(FaultRecords, AreReadOnlyWhereTheyLieWhole) {
+  const RecordCase& c = GetParam();
+  std::vector<unsigned char> bytes(256, 0);
+  for (const Head& head : c.heads) {
+    std::memcpy(bytes.data() + head.at, &head.magic, 4);
+    std::memcpy(bytes.data() + head.at + 4, &head.length, 4);
   }
+  std::memcpy(bytes.data() + c.syndromeAt, &c.syndrome, 8);
+  EXPECT_EQ(accessSyndromeIn(bytes.data(), 64), c.expected);
 }
 
-TEST(FaultRecords, TheEndRecordStopsTheWalk) {
-  Area area{.size = 64};
-  area.head(0, 0, 0);
-  area.head(16, syndromeRecordMagic, syndromeRecordSize);
-  area.word(24, dataAbort | writeBit);
-  EXPECT_EQ(area.syndrome(), AccessSyndrome::unknown);
-}
+INSTANTIATE_TEST_SUITE_P(Areas, FaultRecords, ::testing::ValuesIn(recordCases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace max3::platform::posix
