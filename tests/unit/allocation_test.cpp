@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "channel/floating_point.h"
 #include "channel/text_channel.h"
 #include "dialogue/dialogue.h"
 #include "failure/failure.h"
@@ -136,17 +137,12 @@ TEST(Allocation, EachFailureTakesItsExceptionObjectAndGivesItBack) {
   EXPECT_EQ(fault.kept, 0);
 }
 
-// In a process of its own, where no failure was raised before.
+// Counted in main, before any test could raise a failure.
+Taken firstFailure{-1, -1};
+
 TEST(Allocation, TheFirstFailureOfARunAlsoLetsTheUnwinderTakeItsBlocks) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        const Taken first = takenBy([] { raiseTheFirst(); });
-        std::exit(first.blocks == 1 + unwinderBlocks && first.kept == unwinderKeeps
-                      ? 0
-                      : static_cast<int>(100 * first.blocks + first.kept));
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(firstFailure.blocks, 1 + unwinderBlocks);
+  EXPECT_EQ(firstFailure.kept, unwinderKeeps);
 }
 
 // Streams that serve and keep bytes in fixed buffers, so that nothing but
@@ -209,3 +205,17 @@ TEST(Allocation, TheDialogueTakesNothingButItsFailuresExceptionObjects) {
 
 }  // namespace
 }  // namespace max3
+
+// The tests' start-up, as the other unit tests have it, and the run's first
+// failure counted before any test runs.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  max3::platform::snapshotModules();
+  max3::resetFpu();
+  max3::prepareChannels(max3::platform::standardStreams());
+  max3::setupFailureModel();
+  max3::firstFailure = max3::takenBy([] { max3::raiseTheFirst(); });
+  const int status = RUN_ALL_TESTS();
+  max3::takeDownFailureModel();
+  return status;
+}
