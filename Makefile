@@ -74,12 +74,14 @@ fuzz-long:
 	@$(ENSURE) program fuzz
 	fuzz/run 600
 
-# Cost per number beside strtod and snprintf, the instructions per number
-# beside std::from_chars, then whole runs beside two peers.
+# Cost per number beside strtod and snprintf, each timing as a ratio to its
+# standard peer for the x87 and the software builds, the instructions per
+# number beside std::from_chars, then whole runs beside two peers.
 bench:
 	@$(ENSURE) program bench
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
 	./build/$(PRESET)/bench/read_write_bench
+	bench/ratios
 	PRESET=$(PRESET) bench/instructions_per_number
 	bench/whole_run
 

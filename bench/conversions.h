@@ -11,13 +11,22 @@
 
 namespace max3::bench {
 
-// Stored as a double, as the dialogue stores it; no token of the mix overflows.
-inline ShortText max3ReadStoreWrite(const char* token) {
+// Read and stored as a double, as the dialogue stores it; no token of the
+// mix overflows.
+inline double max3ReadStore(const char* token) {
   const ParseResult parsed = parseReal(reinterpret_cast<const std::uint8_t*>(token),
                                        static_cast<std::uint32_t>(std::strlen(token)));
   ArithmeticFlags flags = 0;
-  const double value = parsed.value.toDouble(flags);
+  return parsed.value.toDouble(flags);
+}
+
+// A stored double written in the 8:3 field.
+inline ShortText max3Write(double value) {
   return formatFixed(Extended::fromDouble(value), 8, 3);
+}
+
+inline ShortText max3ReadStoreWrite(const char* token) {
+  return max3Write(max3ReadStore(token));
 }
 
 // std::from_chars to a double, std::to_chars in fixed form with 3 decimals,
@@ -25,10 +34,13 @@ inline ShortText max3ReadStoreWrite(const char* token) {
 struct StandardField {
   char text[408];
 };
-inline StandardField fromCharsToChars(const char* token) {
+inline double fromChars(const char* token) {
   const char* end = token + std::strlen(token);
   double value = 0;
   std::from_chars(token, end, value);
+  return value;
+}
+inline StandardField toChars(double value) {
   char digits[400];
   const std::to_chars_result written =
       std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 3);
@@ -38,6 +50,9 @@ inline StandardField fromCharsToChars(const char* token) {
   std::memset(field.text, ' ', blanks);
   std::memcpy(field.text + blanks, digits, length);
   return field;
+}
+inline StandardField fromCharsToChars(const char* token) {
+  return toChars(fromChars(token));
 }
 
 }  // namespace max3::bench

@@ -1,11 +1,17 @@
 // Cost per number of reading a token, storing it as a double and writing it
 // in the 8:3 field, beside the fastest standard conversions (std::from_chars
-// with std::to_chars) and strtod / strtold followed by snprintf("%8.3f").
+// with std::to_chars) and strtod / strtold followed by snprintf("%8.3f");
+// reading and writing apart, each beside its standard peer; and the mix in a
+// random order, where no branch can learn its sequence, beside the fixed one.
+// bench/ratios gives each as a ratio to its peer in the same run.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "channel/floating_point.h"
 #include "channel/number_io.h"
@@ -34,6 +40,110 @@ void Max3ReadStoreWrite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * tokenCount);
 }
 BENCHMARK(Max3ReadStoreWrite);
+
+void FromCharsToChars(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const char* token : tokens) {
+      bench::StandardField field = bench::fromCharsToChars(token);
+      benchmark::DoNotOptimize(field);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * tokenCount);
+}
+BENCHMARK(FromCharsToChars);
+
+// Reading alone: the token read and stored as a double.
+void Max3Read(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const char* token : tokens) {
+      double value = bench::max3ReadStore(token);
+      benchmark::DoNotOptimize(value);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * tokenCount);
+}
+BENCHMARK(Max3Read);
+
+void FromChars(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const char* token : tokens) {
+      double value = bench::fromChars(token);
+      benchmark::DoNotOptimize(value);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * tokenCount);
+}
+BENCHMARK(FromChars);
+
+// Writing alone: the mix's stored doubles in the 8:3 field.
+std::array<double, tokenCount> storedMix() {
+  std::array<double, tokenCount> values{};
+  for (int i = 0; i < tokenCount; ++i)
+    values[static_cast<std::size_t>(i)] = bench::fromChars(tokens[i]);
+  return values;
+}
+
+void Max3Write(benchmark::State& state) {
+  const std::array<double, tokenCount> values = storedMix();
+  for (auto _ : state) {
+    for (const double value : values) {
+      ShortText text = bench::max3Write(value);
+      benchmark::DoNotOptimize(text);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * tokenCount);
+}
+BENCHMARK(Max3Write);
+
+void ToChars(benchmark::State& state) {
+  const std::array<double, tokenCount> values = storedMix();
+  for (auto _ : state) {
+    for (const double value : values) {
+      bench::StandardField field = bench::toChars(value);
+      benchmark::DoNotOptimize(field);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * tokenCount);
+}
+BENCHMARK(ToChars);
+
+// The mix's tokens 4,096 times over in one random order, the same for both:
+// a sequence too long for the branch predictor to learn.
+const std::vector<const char*>& shuffledMix() {
+  static const std::vector<const char*> order = [] {
+    std::vector<const char*> sequence;
+    std::mt19937 random(2026);
+    std::uniform_int_distribution<int> pick(0, tokenCount - 1);
+    for (int i = 0; i < 4096; ++i)
+      sequence.push_back(tokens[pick(random)]);
+    return sequence;
+  }();
+  return order;
+}
+
+void Max3ReadStoreWriteRandomOrder(benchmark::State& state) {
+  const std::vector<const char*>& order = shuffledMix();
+  for (auto _ : state) {
+    for (const char* token : order) {
+      ShortText text = bench::max3ReadStoreWrite(token);
+      benchmark::DoNotOptimize(text);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(order.size()));
+}
+BENCHMARK(Max3ReadStoreWriteRandomOrder);
+
+void FromCharsToCharsRandomOrder(benchmark::State& state) {
+  const std::vector<const char*>& order = shuffledMix();
+  for (auto _ : state) {
+    for (const char* token : order) {
+      bench::StandardField field = bench::fromCharsToChars(token);
+      benchmark::DoNotOptimize(field);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(order.size()));
+}
+BENCHMARK(FromCharsToCharsRandomOrder);
 
 // The same through the channels: tokens read from an input buffer with
 // readReal, fields appended to the output channel, over a platform that
@@ -99,17 +209,6 @@ void ReadAndSkipALongLine(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(channelInput.size()));
 }
 BENCHMARK(ReadAndSkipALongLine)->RangeMultiplier(16)->Range(1 << 10, 1 << 26);
-
-void FromCharsToChars(benchmark::State& state) {
-  for (auto _ : state) {
-    for (const char* token : tokens) {
-      bench::StandardField field = bench::fromCharsToChars(token);
-      benchmark::DoNotOptimize(field);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * tokenCount);
-}
-BENCHMARK(FromCharsToChars);
 
 void StrtodSnprintf(benchmark::State& state) {
   char text[64];
