@@ -50,7 +50,7 @@ SoftExtended invalid(ArithmeticFlags& flags) {
 
 }  // namespace
 
-SoftExtended SoftExtended::fromDouble(double value) {
+SoftExtended SoftExtended::fromOtherDouble(double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const bool sign = (bits >> 63) != 0;
   const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
@@ -126,7 +126,7 @@ std::uint64_t SoftExtended::roundedToUnsigned() const {
   return soft::roundToInteger(soft::unpackFinite(bits()));
 }
 
-double SoftExtended::toDouble(ArithmeticFlags& flags) const {
+double SoftExtended::toOtherDouble(ArithmeticFlags& flags) const {
   constexpr SoftExtended threshold = fromBits({0xFFFFFFFFFFFFFC00u, bias + 1023});
   const std::uint64_t sign = signBit() ? std::uint64_t{1} << 63 : 0;
   if (isNonCanonical(bits())) {

@@ -4,9 +4,11 @@
 // What each operation means is in extended.h.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "channel/numbers/extended_bits.h"
+#include "channel/numbers/soft_arithmetic.h"
 
 namespace max3 {
 
@@ -19,7 +21,18 @@ class SoftExtended {
   static constexpr SoftExtended fromBits(ExtendedBits bits) {
     return SoftExtended(bits.significand, bits.signExponent);
   }
-  static SoftExtended fromDouble(double value);
+  // A normal double widens exactly, in a few integer steps inline; zeros,
+  // denormals, infinities and NaNs out of line.
+  static SoftExtended fromDouble(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto field = static_cast<std::uint32_t>((bits >> 52) & 0x7FF);
+    if (field - 1 < 0x7FE) {
+      const auto sign = static_cast<std::uint16_t>((bits >> 63) << 15);
+      return SoftExtended(std::uint64_t{1} << 63 | (bits << 12) >> 1,
+                          static_cast<std::uint16_t>(sign | (field - 1023 + exponentBias)));
+    }
+    return fromOtherDouble(value);
+  }
   static SoftExtended fromInteger(std::uint64_t value);
   static constexpr SoftExtended infinity() { return SoftExtended(std::uint64_t{1} << 63, 0x7FFF); }
 
@@ -42,7 +55,16 @@ class SoftExtended {
   friend SoftExtended divide(SoftExtended a, SoftExtended b, ArithmeticFlags& flags);
   SoftExtended timesTenPlus(unsigned digit, ArithmeticFlags& flags) const;
   std::uint64_t roundedToUnsigned() const;
-  double toDouble(ArithmeticFlags& flags) const;
+  // A normal value of a normal double's exponent, below 2^1023 so that no
+  // rounding reaches the overflow, is rounded inline by the one rounding to
+  // a double; every other value out of line.
+  double toDouble(ArithmeticFlags& flags) const {
+    const int exponent = biasedExponent() - exponentBias;
+    if (exponent >= -1022 && exponent <= 1022 && (significand_ >> 63) != 0) {
+      return std::bit_cast<double>(soft::doubleBits({significand_, exponent}, signBit()));
+    }
+    return toOtherDouble(flags);
+  }
 
   friend bool operator==(SoftExtended a, SoftExtended b) { return compare(a, b) == 0; }
   friend bool operator<(SoftExtended a, SoftExtended b) { return compare(a, b) == -1; }
@@ -59,6 +81,10 @@ class SoftExtended {
  private:
   constexpr SoftExtended(std::uint64_t significand, std::uint16_t signExponent)
       : significand_(significand), signExponent_(signExponent) {}
+
+  // Any double, and any value: the general conversions.
+  static SoftExtended fromOtherDouble(double value);
+  double toOtherDouble(ArithmeticFlags& flags) const;
 
   // -1, 0 or 1; 2 when either is a NaN.
   static int compare(SoftExtended a, SoftExtended b);
