@@ -30,48 +30,36 @@ double stored(Extended value) {
   return value.toDouble(flags);
 }
 
-void Max3ReadStoreWrite(benchmark::State& state) {
+// Times `convert` over each of `inputs`, each counted as a number.
+template <class Inputs, class Convert>
+void timeEach(benchmark::State& state, const Inputs& inputs, Convert convert) {
   for (auto _ : state) {
-    for (const char* token : tokens) {
-      ShortText text = bench::max3ReadStoreWrite(token);
-      benchmark::DoNotOptimize(text);
+    for (const auto& input : inputs) {
+      auto result = convert(input);
+      benchmark::DoNotOptimize(result);
     }
   }
-  state.SetItemsProcessed(state.iterations() * tokenCount);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(inputs)));
+}
+
+void Max3ReadStoreWrite(benchmark::State& state) {
+  timeEach(state, tokens, bench::max3ReadStoreWrite);
 }
 BENCHMARK(Max3ReadStoreWrite);
 
 void FromCharsToChars(benchmark::State& state) {
-  for (auto _ : state) {
-    for (const char* token : tokens) {
-      bench::StandardField field = bench::fromCharsToChars(token);
-      benchmark::DoNotOptimize(field);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * tokenCount);
+  timeEach(state, tokens, bench::fromCharsToChars);
 }
 BENCHMARK(FromCharsToChars);
 
 // Reading alone: the token read and stored as a double.
 void Max3Read(benchmark::State& state) {
-  for (auto _ : state) {
-    for (const char* token : tokens) {
-      double value = bench::max3ReadStore(token);
-      benchmark::DoNotOptimize(value);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * tokenCount);
+  timeEach(state, tokens, bench::max3ReadStore);
 }
 BENCHMARK(Max3Read);
 
 void FromChars(benchmark::State& state) {
-  for (auto _ : state) {
-    for (const char* token : tokens) {
-      double value = bench::fromChars(token);
-      benchmark::DoNotOptimize(value);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * tokenCount);
+  timeEach(state, tokens, bench::fromChars);
 }
 BENCHMARK(FromChars);
 
@@ -84,31 +72,17 @@ std::array<double, tokenCount> storedMix() {
 }
 
 void Max3Write(benchmark::State& state) {
-  const std::array<double, tokenCount> values = storedMix();
-  for (auto _ : state) {
-    for (const double value : values) {
-      ShortText text = bench::max3Write(value);
-      benchmark::DoNotOptimize(text);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * tokenCount);
+  timeEach(state, storedMix(), bench::max3Write);
 }
 BENCHMARK(Max3Write);
 
 void ToChars(benchmark::State& state) {
-  const std::array<double, tokenCount> values = storedMix();
-  for (auto _ : state) {
-    for (const double value : values) {
-      bench::StandardField field = bench::toChars(value);
-      benchmark::DoNotOptimize(field);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * tokenCount);
+  timeEach(state, storedMix(), bench::toChars);
 }
 BENCHMARK(ToChars);
 
-// The mix's tokens 4,096 times over in one random order, the same for both:
-// a sequence too long for the branch predictor to learn.
+// 4,096 tokens drawn from the mix in one random order, the same for both: a
+// sequence too long for the branch predictor to learn.
 const std::vector<const char*>& shuffledMix() {
   static const std::vector<const char*> order = [] {
     std::vector<const char*> sequence;
@@ -122,26 +96,12 @@ const std::vector<const char*>& shuffledMix() {
 }
 
 void Max3ReadStoreWriteRandomOrder(benchmark::State& state) {
-  const std::vector<const char*>& order = shuffledMix();
-  for (auto _ : state) {
-    for (const char* token : order) {
-      ShortText text = bench::max3ReadStoreWrite(token);
-      benchmark::DoNotOptimize(text);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(order.size()));
+  timeEach(state, shuffledMix(), bench::max3ReadStoreWrite);
 }
 BENCHMARK(Max3ReadStoreWriteRandomOrder);
 
 void FromCharsToCharsRandomOrder(benchmark::State& state) {
-  const std::vector<const char*>& order = shuffledMix();
-  for (auto _ : state) {
-    for (const char* token : order) {
-      bench::StandardField field = bench::fromCharsToChars(token);
-      benchmark::DoNotOptimize(field);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(order.size()));
+  timeEach(state, shuffledMix(), bench::fromCharsToChars);
 }
 BENCHMARK(FromCharsToCharsRandomOrder);
 
