@@ -15,11 +15,11 @@
 #include <cstring>
 #include <string>
 
-#include "channel/floating_point.h"
 #include "channel/text_channel.h"
 #include "dialogue/dialogue.h"
 #include "failure/failure.h"
 #include "support/failures.h"
+#include "support/run_time.h"
 
 namespace {
 
@@ -210,10 +210,7 @@ TEST(Allocation, TheDialogueTakesNothingButItsFailuresExceptionObjects) {
 // failure counted before any test runs.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  max3::platform::snapshotModules();
-  max3::resetFpu();
-  max3::prepareChannels(max3::platform::standardStreams());
-  max3::setupFailureModel();
+  max3::testing::startRunTime();
   max3::firstFailure = max3::takenBy([] { max3::raiseTheFirst(); });
   const int status = RUN_ALL_TESTS();
   max3::takeDownFailureModel();
