@@ -25,6 +25,8 @@ namespace {
 
 std::atomic<long> taken{0};
 std::atomic<long> givenBack{0};
+// While set, malloc finds no memory, as in a heap that has none left.
+std::atomic<bool> heapExhausted{false};
 
 }  // namespace
 
@@ -41,6 +43,7 @@ void __real_free(void* block);
 
 void* __wrap_malloc(std::size_t size) {
   ++taken;
+  if (heapExhausted) return nullptr;
   return __real_malloc(size);
 }
 void* __wrap_calloc(std::size_t count, std::size_t size) {
@@ -135,6 +138,21 @@ TEST(Allocation, EachFailureTakesItsExceptionObjectAndGivesItBack) {
   });
   EXPECT_EQ(fault.blocks, 1);
   EXPECT_EQ(fault.kept, 0);
+}
+
+// With no memory left the run-time takes the exception object from its
+// emergency pool: the failure is raised and taken all the same.
+TEST(Allocation, AFailureIsRaisedWithNoHeapLeft) {
+  raiseTheFirst();
+  FailureClass caught = FailureClass::TObject;
+  heapExhausted = true;
+  try {
+    raiseRunError(static_cast<std::uint8_t>(FailureKind::overflow), nullptr);
+  } catch (const Failure& failure) {
+    caught = failure.type;
+  }
+  heapExhausted = false;
+  EXPECT_EQ(caught, FailureClass::EOverflow);
 }
 
 // Counted in main, before any test could raise a failure.
