@@ -7,11 +7,13 @@
 // failure of that class or of any class below it, which it asks with isA.
 // Raising one takes one block from the heap, the C++ run-time's exception
 // object (the failure behind the run-time's own header), given back when the
-// handler that takes it ends; where the heap has none, the run-time takes it
-// from its emergency pool. The first failure of a run also has the C++
-// run-time take blocks of its own to search the program's unwinding tables
-// (2 on Linux, 1 of them kept to the end; 16 on Windows, 11 kept). Nothing
-// else on the failure path, and nothing on the byte path, takes memory.
+// handler that takes it ends. Where the heap has none, the Linux run-time
+// takes it from its emergency pool; MinGW-w64's was seen to ask the heap
+// again and again until the stack overflowed, so the test of it runs on
+// Linux only. The first failure of a run also has the C++ run-time take
+// blocks of its own to search the program's unwinding tables (2 on Linux, 1
+// of them kept to the end; 16 on Windows, 11 kept). Nothing else on the
+// failure path, and nothing on the byte path, takes memory.
 #pragma once
 
 #include <cstddef>

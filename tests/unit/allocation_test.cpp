@@ -143,6 +143,10 @@ TEST(Allocation, EachFailureTakesItsExceptionObjectAndGivesItBack) {
 // With no memory left the run-time takes the exception object from its
 // emergency pool: the failure is raised and taken all the same.
 TEST(Allocation, AFailureIsRaisedWithNoHeapLeft) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "MinGW-w64's run-time asks the heap again and again until the stack "
+                  "overflows (failure.h)";
+#endif
   raiseTheFirst();
   FailureClass caught = FailureClass::TObject;
   heapExhausted = true;
