@@ -141,12 +141,14 @@ TEST(Allocation, EachFailureTakesItsExceptionObjectAndGivesItBack) {
 }
 
 // With no memory left the run-time takes the exception object from its
-// emergency pool: the failure is raised and taken all the same.
+// emergency pool: the failure is raised and taken all the same. Not on
+// Windows: MinGW-w64's run-time asks the heap again and again until the stack
+// overflows (failure.h). The test is left out there rather than skipped: a
+// skip is reported through a thread-local that starts a watcher thread, and
+// under Wine a process ending beside that thread now and then dies of
+// SIGSEGV after its last line.
+#if !defined(_WIN32)
 TEST(Allocation, AFailureIsRaisedWithNoHeapLeft) {
-#if defined(_WIN32)
-  GTEST_SKIP() << "MinGW-w64's run-time asks the heap again and again until the stack "
-                  "overflows (failure.h)";
-#endif
   raiseTheFirst();
   FailureClass caught = FailureClass::TObject;
   heapExhausted = true;
@@ -158,6 +160,7 @@ TEST(Allocation, AFailureIsRaisedWithNoHeapLeft) {
   heapExhausted = false;
   EXPECT_EQ(caught, FailureClass::EOverflow);
 }
+#endif
 
 // Counted in main, before any test could raise a failure.
 Taken firstFailure{-1, -1};
