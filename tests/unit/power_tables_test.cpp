@@ -113,15 +113,5 @@ TEST(PowerTables, TheInversesAreTheSignificandsInvertedTo128BitsRoundedUp) {
   expectInverses(powers::large, powers::largeInverse, 10, 512);
 }
 
-#if !MAX3_SOFT_EXTENDED
-TEST(PowerTables, TheLongDoubleSmallPowersHaveTheTablesBits) {
-  for (int k = 0; k < 32; ++k) {
-    const ExtendedBits native = Extended::fromLongDouble(powers::smallNative[k]).bits();
-    EXPECT_EQ(native.significand, powers::small[k].significand) << k;
-    EXPECT_EQ(native.signExponent, powers::small[k].signExponent) << k;
-  }
-}
-#endif
-
 }  // namespace
 }  // namespace max3

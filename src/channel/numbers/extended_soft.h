@@ -4,7 +4,6 @@
 // What each operation means is in extended.h.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "channel/numbers/extended_bits.h"
@@ -24,13 +23,8 @@ class SoftExtended {
   // A normal double widens exactly, in a few integer steps inline; zeros,
   // denormals, infinities and NaNs out of line.
   static SoftExtended fromDouble(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    const auto field = static_cast<std::uint32_t>((bits >> 52) & 0x7FF);
-    if (field - 1 < 0x7FE) {
-      const auto sign = static_cast<std::uint16_t>((bits >> 63) << 15);
-      return SoftExtended(std::uint64_t{1} << 63 | (bits << 12) >> 1,
-                          static_cast<std::uint16_t>(sign | (field - 1023 + exponentBias)));
-    }
+    ExtendedBits widened{};
+    if (soft::widenNormalDouble(value, widened)) return fromBits(widened);
     return fromOtherDouble(value);
   }
   static SoftExtended fromInteger(std::uint64_t value);
@@ -55,14 +49,11 @@ class SoftExtended {
   friend SoftExtended divide(SoftExtended a, SoftExtended b, ArithmeticFlags& flags);
   SoftExtended timesTenPlus(unsigned digit, ArithmeticFlags& flags) const;
   std::uint64_t roundedToUnsigned() const;
-  // A normal value of a normal double's exponent, below 2^1023 so that no
-  // rounding reaches the overflow, is rounded inline by the one rounding to
-  // a double; every other value out of line.
+  // A normal value of a normal double's exponent is rounded inline by the
+  // one rounding to a double; every other value out of line.
   double toDouble(ArithmeticFlags& flags) const {
-    const int exponent = biasedExponent() - exponentBias;
-    if (exponent >= -1022 && exponent <= 1022 && (significand_ >> 63) != 0) {
-      return std::bit_cast<double>(soft::doubleBits({significand_, exponent}, signBit()));
-    }
+    double narrowed;
+    if (soft::narrowToNormalDouble(bits(), narrowed)) return narrowed;
     return toOtherDouble(flags);
   }
 

@@ -19,149 +19,158 @@ static_assert(std::numeric_limits<long double>::digits == 64 &&
               "max3 needs long double to be the x87 80-bit extended format "
               "(64-bit significand); this compiler or target uses another format");
 
+// The value is kept as its bits, and goes onto the unit only inside the
+// operations that need it: a load or a store of the 80-bit format costs
+// several cycles, and a value that crossed through memory between the
+// integer registers and the unit at each stage paid that on every number's
+// critical path. The conversions to and from a double over the normal range
+// are the software arithmetic's integer steps, which the unit's agree with
+// bit for bit; the unit converts the rest.
 class X87Extended {
  public:
   static constexpr int exponentBias = extendedExponentBias;
 
   constexpr X87Extended() = default;
 
+  static constexpr X87Extended fromBits(const ExtendedBits& bits) { return X87Extended(bits); }
+  static X87Extended fromDouble(double value) {
+    ExtendedBits widened{};
+    if (soft::widenNormalDouble(value, widened)) return X87Extended(widened);
+    return fromLongDouble(value);
+  }
+  // A value the unit computed.
+  static X87Extended fromLongDouble(long double value) {
+    ExtendedBits bits{};
+    std::memcpy(&bits.significand, &value, sizeof bits.significand);
+    std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
+    return X87Extended(bits);
+  }
+  static X87Extended fromInteger(std::uint64_t value) {
+    return X87Extended(soft::packNormal(soft::unpackInteger(value), false));
+  }
+  static constexpr X87Extended infinity() {
+    return X87Extended(ExtendedBits{std::uint64_t{1} << 63, 0x7FFF});
+  }
+
+  constexpr ExtendedBits bits() const { return bits_; }
+  constexpr int biasedExponent() const { return bits_.signExponent & 0x7FFF; }
+  constexpr bool signBit() const { return (bits_.signExponent & 0x8000) != 0; }
+  // From the encoding, so that the non-canonical ones are classed as the
+  // software arithmetic classes them; the unit finds an unnormal zero no
+  // zero either.
+  constexpr bool isZero() const { return biasedExponent() == 0 && bits_.significand == 0; }
+  constexpr bool isNan() const {
+    return biasedExponent() == 0x7FFF && (bits_.significand << 1) != 0;
+  }
+  constexpr bool isInfinite() const {
+    return biasedExponent() == 0x7FFF && (bits_.significand << 1) == 0;
+  }
+  constexpr bool isFinite() const { return biasedExponent() != 0x7FFF; }
+
+  // The unit's change of sign and its absolute value touch the sign bit
+  // alone, whatever the encoding.
+  constexpr X87Extended negated() const {
+    return X87Extended(
+        {bits_.significand, static_cast<std::uint16_t>(bits_.signExponent ^ 0x8000)});
+  }
+  constexpr X87Extended magnitude() const {
+    return X87Extended(
+        {bits_.significand, static_cast<std::uint16_t>(bits_.signExponent & 0x7FFF)});
+  }
+
+  friend X87Extended multiply(X87Extended a, X87Extended b, ArithmeticFlags& flags) {
+    return checked(a.onUnit() * b.onUnit(), a, b, flags);
+  }
+  friend X87Extended divide(X87Extended a, X87Extended b, ArithmeticFlags& flags) {
+    const long double quotient = a.onUnit() / b.onUnit();
+    if (b.isZero() && a.isFinite() && !a.isZero() && !isInvalidOperand(a.bits())) {
+      flags |= divideByZeroFlag;
+      return fromLongDouble(quotient);
+    }
+    return checked(quotient, a, b, flags);
+  }
+
+  X87Extended timesTenPlus(unsigned digit, ArithmeticFlags& flags) const {
+    const long double result = onUnit() * 10.0L + static_cast<long double>(digit);
+    if (!__builtin_isfinite(result)) {
+      if (isInvalidOperand(bits_)) {
+        flags |= invalidOperationFlag;
+      } else if (isFinite()) {
+        flags |= overflowFlag;  // a product beyond the range stays infinite in the sum
+      }
+    }
+    return fromLongDouble(result);
+  }
+
+  std::uint64_t roundedToUnsigned() const {
+    std::int64_t result;
+    __asm__("fistpll %0" : "=m"(result) : "t"(onUnit()) : "st");
+    return static_cast<std::uint64_t>(result);
+  }
+
+  double toDouble(ArithmeticFlags& flags) const {
+    double narrowed;
+    if (soft::narrowToNormalDouble(bits_, narrowed)) return narrowed;
+    return toOtherDouble(flags);
+  }
+
+  friend bool operator==(X87Extended a, X87Extended b) { return a.onUnit() == b.onUnit(); }
+  friend bool operator<(X87Extended a, X87Extended b) { return a.onUnit() < b.onUnit(); }
+  friend bool operator>(X87Extended a, X87Extended b) { return a.onUnit() > b.onUnit(); }
+  friend bool operator<=(X87Extended a, X87Extended b) { return a.onUnit() <= b.onUnit(); }
+  friend bool operator>=(X87Extended a, X87Extended b) { return a.onUnit() >= b.onUnit(); }
+
+ private:
+  static constexpr long double doubleOverflowThreshold = 0x1.fffffffffffff8p1023L;
+  static constexpr long double smallestNormalDouble = 0x1p-1022L;
+
+  constexpr explicit X87Extended(ExtendedBits bits) : bits_(bits) {}
+
   // The image is laid out as the unit stores it (significand, then sign and
   // exponent), so its bytes are the value's: built whole, padding included,
-  // and loaded in one piece, straight from a table or from registers.
-  static X87Extended fromBits(const ExtendedBits& bits) {
+  // and loaded in one piece.
+  long double onUnit() const {
     static_assert(offsetof(ExtendedBits, signExponent) == 8);
 #if __SIZEOF_LONG_DOUBLE__ == 16
     struct Image {
       std::uint64_t significand;
       std::uint64_t signExponent;
     };
-    const Image image{bits.significand, bits.signExponent};
+    const Image image{bits_.significand, bits_.signExponent};
 #else
     struct Image {
       std::uint32_t significandLow;
       std::uint32_t significandHigh;
       std::uint32_t signExponent;
     };
-    const Image image{static_cast<std::uint32_t>(bits.significand),
-                      static_cast<std::uint32_t>(bits.significand >> 32), bits.signExponent};
+    const Image image{static_cast<std::uint32_t>(bits_.significand),
+                      static_cast<std::uint32_t>(bits_.significand >> 32), bits_.signExponent};
 #endif
-    return X87Extended(std::bit_cast<long double>(image));
-  }
-  static constexpr X87Extended fromDouble(double value) {
-    return X87Extended(value);
-  }
-  // A value the unit holds already, such as a table's long double.
-  static constexpr X87Extended fromLongDouble(long double value) {
-    return X87Extended(value);
-  }
-  static constexpr X87Extended fromInteger(std::uint64_t value) {
-    return X87Extended(static_cast<long double>(value));
-  }
-  static constexpr X87Extended infinity() {
-    return X87Extended(std::numeric_limits<long double>::infinity());
+    static_assert(sizeof image == sizeof(long double));
+    long double value;
+    std::memcpy(&value, &image, sizeof value);
+    return value;
   }
 
-  ExtendedBits bits() const {
-    ExtendedBits bits{};
-    std::memcpy(&bits.significand, &value_, sizeof bits.significand);
-    std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&value_) + 8, 2);
-    return bits;
-  }
-  int biasedExponent() const {
-    return bits().signExponent & 0x7FFF;
-  }
-  bool signBit() const {
-    return __builtin_signbit(value_) != 0;
-  }
-  bool isZero() const {
-    return value_ == 0;
-  }
-  // From the encoding, so that the non-canonical ones are classed as the
-  // software arithmetic classes them.
-  bool isNan() const {
-    return biasedExponent() == 0x7FFF && (bits().significand << 1) != 0;
-  }
-  bool isInfinite() const {
-    return biasedExponent() == 0x7FFF && (bits().significand << 1) == 0;
-  }
-  bool isFinite() const {
-    return biasedExponent() != 0x7FFF;
-  }
-
-  X87Extended negated() const {
-    return X87Extended(-value_);
-  }
-  X87Extended magnitude() const {
-    return X87Extended(__builtin_fabsl(value_));
-  }
-
-  friend X87Extended multiply(X87Extended a, X87Extended b, ArithmeticFlags& flags) {
-    return checked(a.value_ * b.value_, a, b, flags);
-  }
-  friend X87Extended divide(X87Extended a, X87Extended b, ArithmeticFlags& flags) {
-    const long double quotient = a.value_ / b.value_;
-    if (b.isZero() && a.isFinite() && !a.isZero() && !isInvalidOperand(a.bits())) {
-      flags |= divideByZeroFlag;
-      return X87Extended(quotient);
-    }
-    return checked(quotient, a, b, flags);
-  }
-
-  X87Extended timesTenPlus(unsigned digit, ArithmeticFlags& flags) const {
-    const long double result = value_ * 10.0L + static_cast<long double>(digit);
-    if (!__builtin_isfinite(result)) {
-      if (isInvalidOperand(bits())) {
-        flags |= invalidOperationFlag;
-      } else if (isFinite()) {
-        flags |= overflowFlag;  // a product beyond the range stays infinite in the sum
-      }
-    }
-    return X87Extended(result);
-  }
-
-  std::uint64_t roundedToUnsigned() const {
-    std::int64_t result;
-    __asm__("fistpll %0" : "=m"(result) : "t"(value_) : "st");
-    return static_cast<std::uint64_t>(result);
-  }
-
-  double toDouble(ArithmeticFlags& flags) const {
+  // Every value outside the normal doubles', on the unit.
+  [[gnu::noinline]] double toOtherDouble(ArithmeticFlags& flags) const {
     // Below the threshold is every value that stores silently; the one
     // comparison is unordered for a NaN and for a refused encoding.
-    const long double size = __builtin_fabsl(value_);
+    const long double value = onUnit();
+    const long double size = __builtin_fabsl(value);
     if (size < doubleOverflowThreshold) {
       // Below the double's normal range the unit denormalizes through a
       // microcode assist, slower than the whole conversion otherwise.
-      if (size < smallestNormalDouble && size != 0) return belowNormalDouble(bits());
-      return static_cast<double>(value_);
+      if (size < smallestNormalDouble && size != 0) return belowNormalDouble(bits_);
+      return static_cast<double>(value);
     }
-    if (isInvalidOperand(bits())) {
+    if (isInvalidOperand(bits_)) {
       flags |= invalidOperationFlag;
     } else if (isFinite()) {
       flags |= overflowFlag;
     }
-    return static_cast<double>(value_);
+    return static_cast<double>(value);
   }
-
-  friend bool operator==(X87Extended a, X87Extended b) {
-    return a.value_ == b.value_;
-  }
-  friend bool operator<(X87Extended a, X87Extended b) {
-    return a.value_ < b.value_;
-  }
-  friend bool operator>(X87Extended a, X87Extended b) {
-    return a.value_ > b.value_;
-  }
-  friend bool operator<=(X87Extended a, X87Extended b) {
-    return a.value_ <= b.value_;
-  }
-  friend bool operator>=(X87Extended a, X87Extended b) {
-    return a.value_ >= b.value_;
-  }
-
- private:
-  static constexpr long double doubleOverflowThreshold = 0x1.fffffffffffff8p1023L;
-  static constexpr long double smallestNormalDouble = 0x1p-1022L;
 
   // A value below the smallest normal double as the store rounds it, by
   // the software arithmetic's rounding to a double, which the unit's agrees
@@ -171,13 +180,11 @@ class X87Extended {
         soft::doubleBits(soft::unpackFinite(bits), (bits.signExponent & 0x8000) != 0));
   }
 
-  constexpr explicit X87Extended(long double value) : value_(value) {}
-
   // Only a result that is not finite can come from a refused operand, an
   // invalid operation or an overflow.
   static X87Extended checked(long double result, X87Extended a, X87Extended b,
                              ArithmeticFlags& flags) {
-    if (__builtin_isfinite(result)) return X87Extended(result);
+    if (__builtin_isfinite(result)) return fromLongDouble(result);
     if (isInvalidOperand(a.bits()) || isInvalidOperand(b.bits())) {
       flags |= invalidOperationFlag;
     } else if (result != result) {
@@ -185,10 +192,10 @@ class X87Extended {
     } else if (a.isFinite() && b.isFinite()) {
       flags |= overflowFlag;
     }
-    return X87Extended(result);
+    return fromLongDouble(result);
   }
 
-  long double value_ = 0;
+  ExtendedBits bits_{0, 0};
 };
 
 }  // namespace max3

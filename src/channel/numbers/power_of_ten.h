@@ -34,13 +34,9 @@ constexpr PowerSteps powerStepsOf(std::int32_t n) {
 // product beyond the extended range sets the overflow flag.
 Extended scaleByPowerOfTenInSteps(Extended x, std::int32_t n, ArithmeticFlags& flags);
 
-// 10^k for k from 0 to 31; on the x87 unit straight from a table it loads.
+// 10^k for k from 0 to 31.
 inline Extended smallPowerOfTen(std::uint32_t k) {
-#if MAX3_SOFT_EXTENDED
   return Extended::fromBits(powers::small[k]);
-#else
-  return Extended::fromLongDouble(powers::smallNative[k]);
-#endif
 }
 
 // Within 31 places a scale is one step, the common case, here inline.

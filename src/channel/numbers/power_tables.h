@@ -46,45 +46,6 @@ inline constexpr ExtendedBits small[] = {
     {0xFC6F7C4045812296u, 0x4065u},  // 1e31
 };
 
-#if !MAX3_SOFT_EXTENDED
-// The small powers again, as long double literals of the same bits.
-inline constexpr long double smallNative[] = {
-    0x8000000000000000p-63L,  // 1e0
-    0xA000000000000000p-60L,  // 1e1
-    0xC800000000000000p-57L,  // 1e2
-    0xFA00000000000000p-54L,  // 1e3
-    0x9C40000000000000p-50L,  // 1e4
-    0xC350000000000000p-47L,  // 1e5
-    0xF424000000000000p-44L,  // 1e6
-    0x9896800000000000p-40L,  // 1e7
-    0xBEBC200000000000p-37L,  // 1e8
-    0xEE6B280000000000p-34L,  // 1e9
-    0x9502F90000000000p-30L,  // 1e10
-    0xBA43B74000000000p-27L,  // 1e11
-    0xE8D4A51000000000p-24L,  // 1e12
-    0x9184E72A00000000p-20L,  // 1e13
-    0xB5E620F480000000p-17L,  // 1e14
-    0xE35FA931A0000000p-14L,  // 1e15
-    0x8E1BC9BF04000000p-10L,  // 1e16
-    0xB1A2BC2EC5000000p-7L,  // 1e17
-    0xDE0B6B3A76400000p-4L,  // 1e18
-    0x8AC7230489E80000p0L,  // 1e19
-    0xAD78EBC5AC620000p3L,  // 1e20
-    0xD8D726B7177A8000p6L,  // 1e21
-    0x878678326EAC9000p10L,  // 1e22
-    0xA968163F0A57B400p13L,  // 1e23
-    0xD3C21BCECCEDA100p16L,  // 1e24
-    0x84595161401484A0p20L,  // 1e25
-    0xA56FA5B99019A5C8p23L,  // 1e26
-    0xCECB8F27F4200F3Ap26L,  // 1e27
-    0x813F3978F8940984p30L,  // 1e28
-    0xA18F07D736B90BE5p33L,  // 1e29
-    0xC9F2C9CD04674EDFp36L,  // 1e30
-    0xFC6F7C4045812296p39L,  // 1e31
-};
-
-#endif
-
 // index j holds 1e(32 j), j = 1 .. 15; index 0 is unused
 inline constexpr ExtendedBits middle[] = {
     {0x8000000000000000u, 0x3FFFu},  // 1e0

@@ -145,20 +145,51 @@ inline std::uint64_t roundToInteger(Unpacked x) {
   return roundHighWord(shiftRightSticky({x.significand, 0}, static_cast<std::uint32_t>(shift)));
 }
 
-// The bits of the double nearest to a non-zero magnitude below the double's
-// overflow threshold, 2^1024 - 2^970, ties to even. A normal double keeps 53
-// bits, so 11 are dropped; below 2^-1022 a denormal keeps fewer. The
-// rounded significand is added to the exponent field less one, so that a
-// carry into the next binade, or out of the denormals into the smallest
-// normal, lands in the field by itself.
+// The bits of the double nearest to a normal magnitude of the doubles'
+// normal exponents (2^-1022 to below 2^1024 - 2^970), ties to even: 11 bits
+// of the 64 are dropped, all of them in the low word, so no sticky bit is
+// needed. The rounded significand is added to the exponent field less one,
+// so that a carry into the next binade lands in the field by itself.
+inline std::uint64_t normalDoubleBits(Unpacked x, bool negative) {
+  const std::uint64_t significand = roundHighWord({x.significand >> 11, x.significand << 53});
+  const std::uint64_t fieldLessOne = static_cast<std::uint32_t>(x.exponent + 1022);
+  return (negative ? topBit : 0) | ((fieldLessOne << 52) + significand);
+}
+
+// The same for any non-zero magnitude below the double's overflow
+// threshold: below 2^-1022 a denormal keeps fewer bits, with a field of 0,
+// and a carry out of the denormals gives the smallest normal.
 inline std::uint64_t doubleBits(Unpacked x, bool negative) {
   constexpr std::int32_t minNormalDoubleExponent = -1022;
-  const std::int32_t belowNormal = minNormalDoubleExponent - x.exponent;
-  const std::uint32_t dropped = 11 + static_cast<std::uint32_t>(belowNormal > 0 ? belowNormal : 0);
+  if (x.exponent >= minNormalDoubleExponent) return normalDoubleBits(x, negative);
+  const auto dropped = static_cast<std::uint32_t>(11 + minNormalDoubleExponent - x.exponent);
   const std::uint64_t significand = roundHighWord(shiftRightSticky({x.significand, 0}, dropped));
-  const std::uint64_t fieldLessOne =
-      belowNormal > 0 ? 0 : static_cast<std::uint64_t>(x.exponent + 1022);
-  return (negative ? topBit : 0) | ((fieldLessOne << 52) + significand);
+  return (negative ? topBit : 0) | significand;
+}
+
+// --- Doubles of the normal range, in a few integer steps ---
+
+// A normal double, widened exactly; false for zeros, denormals, infinities
+// and NaNs.
+inline bool widenNormalDouble(double value, ExtendedBits& widened) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto field = static_cast<std::uint32_t>((bits >> 52) & 0x7FF);
+  if (field - 1 >= 0x7FE) return false;
+  const auto sign = static_cast<std::uint16_t>((bits >> 63) << 15);
+  widened = {topBit | (bits << 12) >> 1,
+             static_cast<std::uint16_t>(sign | (field - 1023 + extendedExponentBias))};
+  return true;
+}
+
+// A normal value of a normal double's exponent, below 2^1023 so that no
+// rounding reaches the overflow, rounded to the nearest double; false for
+// every other value.
+inline bool narrowToNormalDouble(ExtendedBits bits, double& narrowed) {
+  const int exponent = (bits.signExponent & 0x7FFF) - extendedExponentBias;
+  if (exponent < -1022 || exponent > 1022 || (bits.significand >> 63) == 0) return false;
+  narrowed = std::bit_cast<double>(
+      normalDoubleBits({bits.significand, exponent}, (bits.signExponent & 0x8000) != 0));
+  return true;
 }
 
 // --- Exact results, for rounding ---
