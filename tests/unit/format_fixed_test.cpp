@@ -6,6 +6,9 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
+
+#include "channel/numbers/decimal_digits.h"
 
 namespace max3 {
 namespace {
@@ -144,6 +147,35 @@ TEST(Digits, TwoStageRounding) {
   // A carry runs into the carry slot.
   generateDigits(Extended::fromDouble(9.9996), 4, digits);
   EXPECT_EQ(std::string(digits.digit, 5), "10000");
+}
+
+// The eight digits in one word, as four pairs: every value below 10^5,
+// every value around each power of ten, and a spread across the rest,
+// against the digits taken one division at a time.
+TEST(Digits, EightDigitsInOneWord) {
+  const auto expected = [](std::uint32_t n) {
+    std::string digits(8, '0');
+    for (int i = 7; i >= 0; --i, n /= 10)
+      digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + n % 10);
+    return digits;
+  };
+  const auto shown = [](std::uint32_t n) {
+    const std::uint64_t word = eightDigits(n);
+    std::string digits(8, ' ');
+    std::memcpy(digits.data(), &word, sizeof word);
+    return digits;
+  };
+  std::vector<std::uint32_t> values;
+  for (std::uint32_t n = 0; n < 100'000; ++n)
+    values.push_back(n);
+  for (std::uint32_t power = 10; power <= 10'000'000; power *= 10)
+    for (std::uint32_t n = power * 9 / 10; n < power * 11 / 10 && n < 100'000'000; ++n)
+      values.push_back(n);
+  for (std::uint32_t n = 0; n < 100'000'000; n += 9'973)
+    values.push_back(n);
+  values.push_back(99'999'999);
+  for (const std::uint32_t n : values)
+    ASSERT_EQ(shown(n), expected(n)) << n;
 }
 
 TEST(Normalize, MantissaBetweenOneAndSixteen) {
