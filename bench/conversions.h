@@ -6,8 +6,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "channel/numbers/format_fixed.h"
-#include "channel/numbers/parse_real.h"
+#include "numbers/format_fixed.h"
+#include "numbers/parse_real.h"
 
 namespace max3::bench {
 

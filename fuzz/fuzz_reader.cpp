@@ -9,9 +9,9 @@
 #include <string>
 
 #include "channel/number_io.h"
-#include "channel/numbers/extended_soft.h"
-#include "channel/numbers/parse_real.h"
 #include "fuzz_support.h"
+#include "numbers/extended_soft.h"
+#include "numbers/parse_real.h"
 #include "support/fake_platform.h"
 #include "support/reference_numbers.h"
 

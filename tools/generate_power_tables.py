@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/channel/numbers/power_tables.h: powers of ten, each rounded once to the
+"""Writes src/numbers/power_tables.h: powers of ten, each rounded once to the
 nearest 80-bit extended value (64-bit significand, ties to even)."""
 
 BIAS = 16383
@@ -47,8 +47,8 @@ def main():
     print("#pragma once\n")
     print("// clang-format off")
     print("#include <cstdint>\n")
-    print('#include "channel/numbers/extended_bits.h"')
-    print('#include "channel/numbers/wide_integer.h"\n')
+    print('#include "numbers/extended_bits.h"')
+    print('#include "numbers/wide_integer.h"\n')
     print("namespace max3::powers {\n")
     print("// 1e0 .. 1e31")
     print(table("small", range(0, 32)))

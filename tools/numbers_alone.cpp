@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "channel/number_io.h"
-#include "channel/numbers/format_fixed.h"
-#include "channel/numbers/parse_real.h"
 #include "channel/text_channel.h"
+#include "numbers/format_fixed.h"
+#include "numbers/parse_real.h"
 
 int main(int argc, char** argv) {
   using namespace max3;

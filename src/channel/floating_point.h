@@ -1,25 +1,11 @@
-// The floating-point settings the numbers are computed under.
+// Loading the numbers' floating-point settings (numbers/unit_settings.h).
 #pragma once
 
-#include <cstdint>
+#include "numbers/numbers.h"
 
 namespace max3 {
 
-// The x87 control word the numbers are computed under: 64-bit significand,
-// round to nearest; denormal, underflow and precision masked; invalid
-// operation, division by zero and overflow unmasked, to fault.
-inline constexpr std::uint16_t defaultControlWord = 0x1332;
-
-// The faults it leaves unmasked are the ones the extended value type
-// reports, as flags read from each operation, so that each is seen at a
-// definite point and not at the next waiting instruction: the unit itself
-// runs with them masked as well.
-inline constexpr std::uint16_t reportedFaults = ~defaultControlWord & 0x003F;
-static_assert(reportedFaults == 0x0001 + 0x0004 + 0x0008,
-              "invalid operation, division by zero and overflow");
-inline constexpr std::uint16_t unitControlWord = defaultControlWord | reportedFaults;
-
-// An empty register stack, clear status flags, and the settings above.
+// An empty register stack, clear status flags, and the numbers' settings.
 void resetFpu();
 
 }  // namespace max3

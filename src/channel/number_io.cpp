@@ -1,8 +1,5 @@
 #include "channel/number_io.h"
 
-#include "channel/numbers/format_fixed.h"
-#include "channel/numbers/parse_real.h"
-
 namespace max3 {
 
 ReadNumber readReal(TextChannel& channel) {

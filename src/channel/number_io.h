@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "channel/numbers/extended.h"
 #include "channel/text_channel.h"
+#include "numbers/numbers.h"
 
 namespace max3 {
 

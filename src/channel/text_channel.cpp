@@ -250,4 +250,13 @@ void closeChannels() {
   static_cast<void>(forceFlush(output));
 }
 
+const platform::StreamOperations& channelStreams() {
+  const platform::StreamOperations* const streams = outputView.streams;
+  return streams != nullptr ? *streams : platform::standardStreams();
+}
+
+std::int32_t lastDeliveryError() {
+  return outputView.lastDelivery;
+}
+
 }  // namespace max3

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "channel/numbers/short_text.h"
+#include "numbers/numbers.h"
 #include "platform/handler_visible.h"
 #include "platform/platform.h"
 
@@ -137,5 +137,12 @@ void closeChannels();
 // bytes waiting, records a failed write as forceFlush does, and returns its
 // code.
 std::int32_t deliverAfterFault();
+
+// What the exit path and the report take of the output channel, read from
+// outputView, so a fault handler may ask too: the stream table the channels
+// run over (the system's before they are prepared), and the code of the
+// last write to the output, 0 when it succeeded.
+const platform::StreamOperations& channelStreams();
+std::int32_t lastDeliveryError();
 
 }  // namespace max3

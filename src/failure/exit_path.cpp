@@ -35,11 +35,10 @@ void writeRunErrorLine() {
 
 void writeToStandard(platform::StandardStream stream, const std::uint8_t* bytes,
                      std::uint32_t count) {
-  const platform::StreamOperations* streams = outputView.streams;
-  if (streams == nullptr) streams = &platform::standardStreams();
+  const platform::StreamOperations& streams = channelStreams();
   std::int32_t error = 0;
-  const platform::Handle handle = streams->standardHandle(stream, &error);
-  if (handle != platform::invalidHandle) static_cast<void>(streams->write(handle, bytes, count));
+  const platform::Handle handle = streams.standardHandle(stream, &error);
+  if (handle != platform::invalidHandle) static_cast<void>(streams.write(handle, bytes, count));
 }
 
 void markFaultExit() {

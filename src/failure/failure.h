@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "channel/numbers/extended_bits.h"
+#include "numbers/numbers.h"
 #include "platform/platform.h"
 
 namespace max3 {

@@ -80,7 +80,7 @@ void reportUnhandled(const Failure& failure, const void* address) {
 
 // The report's address is the point of this check.
 __attribute__((noinline)) bool reportLostOutput() {
-  const std::int32_t code = outputView.lastDelivery;
+  const std::int32_t code = lastDeliveryError();
   if (code == 0 || runState.reportWritten) return false;
   Failure failure{FailureClass::EInOutError};
   failure.errorCode = code;

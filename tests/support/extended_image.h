@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "channel/numbers/extended_bits.h"
+#include "numbers/extended_bits.h"
 
 namespace max3::testing {
 

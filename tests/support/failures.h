@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "channel/numbers/extended_bits.h"
 #include "failure/failure.h"
+#include "numbers/extended_bits.h"
 
 namespace max3::testing {
 

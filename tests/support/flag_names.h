@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "channel/numbers/extended_bits.h"
+#include "numbers/extended_bits.h"
 
 namespace max3::testing {
 

@@ -2,7 +2,7 @@
 // at start-up, and nothing else of it.
 #include <gtest/gtest.h>
 
-#include "channel/floating_point.h"  // its constants only: the channels are not linked
+#include "numbers/unit_settings.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Half of a binary that must not link: this half is built with the numbers'
 // headers as the program has them, the other with their probes counting.
-#include "channel/numbers/format_fixed.h"
-#include "channel/numbers/path_probe.h"
+#include "numbers/format_fixed.h"
+#include "numbers/path_probe.h"
 
 namespace max3 {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "channel/numbers/path_probe.h"
+#include "numbers/path_probe.h"
 
 static_assert(MAX3_PATH_PROBES, "the number tests link the numbers built with their probes");
 

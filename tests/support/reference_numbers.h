@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "channel/numbers/extended_bits.h"
-#include "channel/numbers/power_tables.h"
+#include "numbers/extended_bits.h"
+#include "numbers/power_tables.h"
 
 namespace max3::reference {
 

@@ -3,9 +3,9 @@
 // where it enters, not bytes later in a text it overran.
 #include <gtest/gtest.h>
 
-#include "channel/numbers/decimal_digits.h"
-#include "channel/numbers/exponent_field.h"
-#include "channel/numbers/text_out.h"
+#include "numbers/decimal_digits.h"
+#include "numbers/exponent_field.h"
+#include "numbers/text_out.h"
 
 namespace max3 {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "channel/numbers/extended_soft.h"
+#include "numbers/extended_soft.h"
 
 namespace max3 {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "channel/floating_point.h"
-#include "channel/numbers/extended.h"
 #include "channel/text_channel.h"
+#include "numbers/extended.h"
 #include "support/failures.h"
 #include "support/flag_names.h"
 #include "support/module.h"

@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "channel/numbers/format_fixed.h"
-#include "channel/numbers/parse_real.h"
+#include "numbers/format_fixed.h"
+#include "numbers/parse_real.h"
 #include "support/extended_image.h"
 #include "support/reference_numbers.h"
 

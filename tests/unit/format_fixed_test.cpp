@@ -1,4 +1,4 @@
-#include "channel/numbers/format_fixed.h"
+#include "numbers/format_fixed.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "channel/numbers/decimal_digits.h"
+#include "numbers/decimal_digits.h"
 
 namespace max3 {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "channel/numbers/extended_soft.h"
-#include "channel/numbers/format_fixed.h"
-#include "channel/numbers/parse_real.h"
+#include "numbers/extended_soft.h"
+#include "numbers/format_fixed.h"
+#include "numbers/parse_real.h"
 #include "support/extended_image.h"
 #include "support/flag_names.h"
 #include "support/reference_numbers.h"

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "channel/numbers/format_fixed.h"
-#include "channel/numbers/parse_real.h"
+#include "numbers/format_fixed.h"
+#include "numbers/parse_real.h"
 #include "support/extended_image.h"
 #include "support/path_counts.h"
 #include "support/reference_numbers.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "channel/numbers/extended.h"
-#include "channel/numbers/power_tables.h"
+#include "numbers/extended.h"
+#include "numbers/power_tables.h"
 
 namespace max3 {
 namespace {

@@ -7,10 +7,10 @@
 #include <concepts>
 #include <cstdint>
 
-#include "channel/numbers/extended_bits.h"
-#include "channel/numbers/extended_soft.h"
+#include "numbers/extended_bits.h"
+#include "numbers/extended_soft.h"
 #if !MAX3_SOFT_EXTENDED
-#include "channel/numbers/extended_x87.h"
+#include "numbers/extended_x87.h"
 #endif
 
 namespace max3 {

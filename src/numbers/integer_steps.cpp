@@ -1,4 +1,4 @@
-#include "channel/numbers/integer_steps.h"
+#include "numbers/integer_steps.h"
 
 namespace max3 {
 

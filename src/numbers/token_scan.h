@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "channel/numbers/power_of_ten.h"
+#include "numbers/power_of_ten.h"
 
 namespace max3 {
 

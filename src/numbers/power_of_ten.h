@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "channel/numbers/extended.h"
-#include "channel/numbers/power_tables.h"
+#include "numbers/extended.h"
+#include "numbers/power_tables.h"
 
 namespace max3 {
 

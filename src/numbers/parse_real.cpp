@@ -1,13 +1,13 @@
-#include "channel/numbers/parse_real.h"
+#include "numbers/parse_real.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "channel/numbers/integer_steps.h"
-#include "channel/numbers/path_probe.h"
-#include "channel/numbers/power_of_ten.h"
-#include "channel/numbers/token_scan.h"
+#include "numbers/integer_steps.h"
+#include "numbers/path_probe.h"
+#include "numbers/power_of_ten.h"
+#include "numbers/token_scan.h"
 
 namespace max3 {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "channel/numbers/wide_integer.h"
+#include "numbers/wide_integer.h"
 
 namespace max3 {
 

@@ -1,6 +1,6 @@
-#include "channel/numbers/decimal_form.h"
+#include "numbers/decimal_form.h"
 
-#include "channel/numbers/power_of_ten.h"
+#include "numbers/power_of_ten.h"
 
 namespace max3 {
 namespace {

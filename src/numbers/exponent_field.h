@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "channel/numbers/decimal_form.h"
-#include "channel/numbers/path_probe.h"
-#include "channel/numbers/short_text.h"
+#include "numbers/decimal_form.h"
+#include "numbers/path_probe.h"
+#include "numbers/short_text.h"
 
 namespace max3 {
 

@@ -1,4 +1,4 @@
-#include "channel/numbers/power_of_ten.h"
+#include "numbers/power_of_ten.h"
 
 namespace max3 {
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "channel/numbers/decimal_form.h"
-#include "channel/numbers/extended.h"
-#include "channel/numbers/short_text.h"
+#include "numbers/decimal_form.h"
+#include "numbers/extended.h"
+#include "numbers/short_text.h"
 
 namespace max3 {
 

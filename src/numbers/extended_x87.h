@@ -1,5 +1,5 @@
 // The extended value on the x87 unit, through `long double`. The unit runs
-// with its faults masked (see floating_point.h); each operation reads the
+// with its faults masked (see unit_settings.h); each operation reads the
 // three that count from its operands and result.
 #pragma once
 
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <limits>
 
-#include "channel/numbers/extended_bits.h"
-#include "channel/numbers/soft_arithmetic.h"
+#include "numbers/extended_bits.h"
+#include "numbers/soft_arithmetic.h"
 
 namespace max3 {
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "channel/numbers/decimal_digits.h"
-#include "channel/numbers/extended.h"
-#include "channel/numbers/integer_steps.h"
-#include "channel/numbers/path_probe.h"
+#include "numbers/decimal_digits.h"
+#include "numbers/extended.h"
+#include "numbers/integer_steps.h"
+#include "numbers/path_probe.h"
 
 namespace max3 {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "channel/numbers/extended_bits.h"
-#include "channel/numbers/soft_arithmetic.h"
+#include "numbers/extended_bits.h"
+#include "numbers/soft_arithmetic.h"
 
 namespace max3 {
 

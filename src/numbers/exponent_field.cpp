@@ -1,6 +1,6 @@
-#include "channel/numbers/exponent_field.h"
+#include "numbers/exponent_field.h"
 
-#include "channel/numbers/text_out.h"
+#include "numbers/text_out.h"
 
 namespace max3 {
 

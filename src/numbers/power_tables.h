@@ -5,8 +5,8 @@
 // clang-format off
 #include <cstdint>
 
-#include "channel/numbers/extended_bits.h"
-#include "channel/numbers/wide_integer.h"
+#include "numbers/extended_bits.h"
+#include "numbers/wide_integer.h"
 
 namespace max3::powers {
 

@@ -10,10 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "channel/numbers/path_probe.h"
-#include "channel/numbers/power_of_ten.h"
-#include "channel/numbers/power_tables.h"
-#include "channel/numbers/soft_arithmetic.h"
+#include "numbers/path_probe.h"
+#include "numbers/power_of_ten.h"
+#include "numbers/power_tables.h"
+#include "numbers/soft_arithmetic.h"
 
 namespace max3 {
 

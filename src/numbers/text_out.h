@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "channel/numbers/decimal_digits.h"
-#include "channel/numbers/short_text.h"
+#include "numbers/decimal_digits.h"
+#include "numbers/short_text.h"
 
 namespace max3 {
 

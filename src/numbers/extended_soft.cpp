@@ -1,9 +1,9 @@
-#include "channel/numbers/extended_soft.h"
+#include "numbers/extended_soft.h"
 
 #include <bit>
 #include <utility>
 
-#include "channel/numbers/soft_arithmetic.h"
+#include "numbers/soft_arithmetic.h"
 
 namespace max3 {
 namespace {

@@ -10,8 +10,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "channel/numbers/extended_bits.h"
-#include "channel/numbers/wide_integer.h"
+#include "numbers/extended_bits.h"
+#include "numbers/wide_integer.h"
 
 namespace max3::soft {
 

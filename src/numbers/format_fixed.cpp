@@ -1,11 +1,11 @@
-#include "channel/numbers/format_fixed.h"
+#include "numbers/format_fixed.h"
 
 #include <string_view>
 
-#include "channel/numbers/exponent_field.h"
-#include "channel/numbers/fixed_field.h"
-#include "channel/numbers/path_probe.h"
-#include "channel/numbers/text_out.h"
+#include "numbers/exponent_field.h"
+#include "numbers/fixed_field.h"
+#include "numbers/path_probe.h"
+#include "numbers/text_out.h"
 
 namespace max3 {
 namespace {

@@ -1,6 +1,6 @@
-#include "channel/numbers/fixed_field.h"
+#include "numbers/fixed_field.h"
 
-#include "channel/numbers/text_out.h"
+#include "numbers/text_out.h"
 
 namespace max3 {
 

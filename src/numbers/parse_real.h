@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "channel/numbers/extended.h"
+#include "numbers/extended.h"
 
 namespace max3 {
 
