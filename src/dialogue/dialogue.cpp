@@ -17,8 +17,8 @@ namespace {
 constexpr std::u16string_view prompt = u"Zadej 3 cisla: ";
 constexpr std::u16string_view resultLabel = u"vetsi je: ";
 constexpr std::u16string_view separator = u": ";
-constexpr std::int32_t resultWidth = 8;
-constexpr std::int32_t resultDecimals = 3;
+// The result's field is the numbers' common one, which they write fastest.
+constexpr FieldShape resultField = commonField;
 
 // One number read and stored as a double. A token beyond the extended range
 // fails as it is read, a value beyond the double range as it is stored:
@@ -68,7 +68,7 @@ StoredNumbers runDialogue() {
 
     const double largest = largestOf(stored.values[0], stored.values[1], stored.values[2]);
     writeText(output, resultLabel);
-    writeFixed(output, Extended::fromDouble(largest), resultWidth, resultDecimals);
+    writeFixed(output, Extended::fromDouble(largest), resultField.width, resultField.decimals);
     writeLine(output);
     checkIo();
 

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -212,11 +213,11 @@ inline bool wideFieldInText(ShortText& text, const FixedDigits& d, bool negative
   const std::int32_t length = sign + d.integerDigits + 1 + decimals;
   const std::int32_t size = width > length ? width : length;
   const std::int32_t first = size - length + sign;  // the first digit's byte
-  // The text's bytes start one byte into it, after the length: the run may
-  // begin on the length, which is written last.
-  auto* const whole = reinterpret_cast<std::uint8_t*>(&text);
+  // The run begins one byte before the first digit shown, on `lead` when
+  // that digit starts the text.
   std::memset(text.bytes, ' ', 48);
-  std::uint8_t* const runStart = whole + first + carried;
+  std::uint8_t* const runStart =
+      reinterpret_cast<std::uint8_t*>(&text) + offsetof(ShortText, lead) + first + carried;
   runStart[0] = static_cast<std::uint8_t>('0' + carried);
   writeEighteenDigits(run - (carried != 0 ? tenToThe18 : 0), reinterpret_cast<char*>(runStart + 1));
   // The last eight digits, D[count - 7] .. D[count], zeros past D[18].

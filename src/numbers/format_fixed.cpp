@@ -46,9 +46,9 @@ namespace {
 
 ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals) {
   ShortText text;
-  // The dialogue's field, with its shifts and masks as constants.
-  const bool direct = width == 8 && decimals == 3 ? directField(text, x.bits(), 8, 3)
-                                                  : directField(text, x.bits(), width, decimals);
+  const bool direct = width == commonField.width && decimals == commonField.decimals
+                          ? directField(text, x.bits(), commonField.width, commonField.decimals)
+                          : directField(text, x.bits(), width, decimals);
   if (!direct) formatOtherField(text, x, width, decimals);
   return text;
 }

@@ -13,6 +13,14 @@
 namespace max3 {
 
 inline constexpr std::int32_t maxFieldWidth = 255;
+
+// A field's shape. The commonest, the dialogue's, 8 wide with 3 decimals,
+// is taken on a path of its own, its shifts and masks constants.
+struct FieldShape {
+  std::int32_t width;
+  std::int32_t decimals;
+};
+inline constexpr FieldShape commonField{8, 3};
 inline constexpr std::int32_t maxDecimals = 216;
 
 // The field's text: fixed form, or the exponent form for negative decimals

@@ -11,16 +11,19 @@ namespace max3 {
 // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): the bytes, below
 struct ShortText {
   std::uint8_t length = 0;
+  // A byte of room before the text: the wide field's digit run may start
+  // one byte before its first byte, and lands here, not on the length.
+  std::uint8_t lead = 0;
   // Only the first `length` bytes are ever read, and every writer sets them:
   // left unset, since zeroing 255 bytes a field would cost more than the field.
   std::uint8_t bytes[255];
   std::string_view view() const { return {reinterpret_cast<const char*>(bytes), length}; }
 };
 
-// The wide field's digit run may start on the length byte, just before the
-// text, which it writes last; and every register path stores whole words
-// from the text's start.
-static_assert(offsetof(ShortText, bytes) == 1 && sizeof(ShortText) == 256,
-              "the field writers store into ShortText as one block of 256 bytes");
+// The wide field's run starts at most one byte before the text, on `lead`;
+// every register path stores whole words from the text's start.
+static_assert(offsetof(ShortText, lead) + 1 == offsetof(ShortText, bytes) &&
+                  offsetof(ShortText, length) < offsetof(ShortText, lead),
+              "the wide field's run may start on the byte before the text, never on the length");
 
 }  // namespace max3

@@ -6,11 +6,12 @@
 
 #include "expected.h"
 #include "run_program.h"
+#include "support/sample_run.h"
 
 namespace max3::testing {
 namespace {
 
-const std::string prompt = "Zadej 3 cisla: ";
+const std::string& prompt = samplePrompt;
 
 struct DialogueCase {
   const char* name;
@@ -19,8 +20,8 @@ struct DialogueCase {
 };
 
 const DialogueCase dialogueCases[] = {
-    {"Plain", "3 7.5 -2\n\n", "vetsi je:    7.500\r\n"},
-    {"OnlyTheNumbersAndOneLineEnd", "3 7.5 -2\n", "vetsi je:    7.500\r\n"},
+    {"Plain", sampleInput, sampleAnswer},
+    {"OnlyTheNumbersAndOneLineEnd", "3 7.5 -2\n", sampleAnswer},
     {"EmptyInput", "", "vetsi je:    0.000\r\n"},
     {"ExtraTokensAreSkippedWithTheLine", "1 2 3 x 1e999 y\n\n", "vetsi je:    3.000\r\n"},
     {"FewerNumbersGoOnToTheNextLines", "1\n2\n3 junk\n\n", "vetsi je:    3.000\r\n"},
@@ -37,7 +38,7 @@ const DialogueCase dialogueCases[] = {
     {"Infinity", "1e5120 1 2\n\n", "vetsi je:     +Inf\r\n"},
     {"NegativeInfinityIsSmallest", "-1e5120 -5 -7\n\n", "vetsi je:   -5.000\r\n"},
     {"UnderflowIsZero", "1e-400 -1 -2\n\n", "vetsi je:    0.000\r\n"},
-    {"TabsAndCrLf", "\t3\r\n7.5\r\n-2\r\n\r\n", "vetsi je:    7.500\r\n"},
+    {"TabsAndCrLf", "\t3\r\n7.5\r\n-2\r\n\r\n", sampleAnswer},
     {"ByteTwentySixEndsInput",
      std::string("1 2\x1A"
                  "9\n",
@@ -78,7 +79,7 @@ TEST(Dialogue, ThePauseWaitsForTheSecondLine) {
                                .inputFrom = InputFrom::pipe,
                                .outputTo = OutputTo::pipe,
                                .slowInput = true});
-  EXPECT_EQ(outcome.output, prompt + "vetsi je:    7.500\r\n");
+  EXPECT_EQ(outcome.output, sampleOutput);
   EXPECT_EQ(outcome.exitStatus, 0);
 }
 

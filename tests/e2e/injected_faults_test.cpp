@@ -14,13 +14,12 @@
 
 #include "expected.h"
 #include "run_program.h"
+#include "support/sample_run.h"
 
 namespace max3::testing {
 namespace {
 
-const std::string prompt = "Zadej 3 cisla: ";
-const std::string sampleInput = "3 7.5 -2\n\n";
-const std::string sampleOutput = prompt + "vetsi je:    7.500\r\n";
+const std::string& prompt = samplePrompt;
 constexpr const char* strace = "/usr/bin/strace";
 
 std::regex reportOf(const std::string& message) {

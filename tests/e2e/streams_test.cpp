@@ -9,11 +9,12 @@
 
 #include "expected.h"
 #include "run_program.h"
+#include "support/sample_run.h"
 
 namespace max3::testing {
 namespace {
 
-const std::string prompt = "Zadej 3 cisla: ";
+const std::string& prompt = samplePrompt;
 
 std::regex reportOf(const std::string& className, const std::string& message) {
   return std::regex("Exception " + className + " in module " + programModule +
@@ -77,7 +78,7 @@ TEST(Streams, ANonBlockingInputIsWaitedOnAsleep) {
                                .inputFrom = InputFrom::pipe,
                                .nonBlockingInput = true,
                                .inputDelayMs = 1000});
-  EXPECT_EQ(outcome.output, prompt + "vetsi je:    7.500\r\n");
+  EXPECT_EQ(outcome.output, sampleOutput);
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_LT(outcome.cpuSeconds, 0.5);
 }
@@ -162,7 +163,7 @@ TEST(Terminal, PromptBeforeInputAndEachLineAsItIsWritten) {
   Terminal terminal;
   EXPECT_EQ(terminal.readUntil(prompt), prompt);
   terminal.type("3 7.5 -2\n");
-  EXPECT_EQ(terminal.readUntil("\r\n"), "vetsi je:    7.500\r\n");
+  EXPECT_EQ(terminal.readUntil("\r\n"), sampleAnswer);
   terminal.type("\n");
   std::string rest;
   EXPECT_EQ(terminal.finish(rest), 0);
@@ -191,7 +192,8 @@ TEST(Terminal, PromptBeforeInputAndEachLineAsItIsWritten) {
   terminal.type("3 7.5 -2\r");
   const std::string shown = shownText(terminal.readUntil("7.500"));
   EXPECT_NE(shown.find("3 7.5 -2"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("vetsi je:    7.500"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(sampleAnswer.substr(0, sampleAnswer.size() - 2)), std::string::npos)
+      << shown;
   terminal.type("\r");
   std::string rest;
   EXPECT_EQ(terminal.finish(rest), 0);

@@ -20,6 +20,7 @@
 #include "failure/failure.h"
 #include "support/failures.h"
 #include "support/run_time.h"
+#include "support/sample_run.h"
 
 namespace {
 
@@ -219,12 +220,12 @@ TEST(Allocation, TheDialogueTakesNothingButItsFailuresExceptionObjects) {
     EXPECT_EQ(run.kept, 0) << c.input;
     EXPECT_TRUE(std::string(kept, keptLength).starts_with("Zadej 3 cisla: ")) << c.input;
   }
-  served = "3 7.5 -2\n\n";
+  served = testing::sampleInput.c_str();
   keptLength = 0;
   prepareChannels(streams);
   runDialogue();
   closeChannels();
-  EXPECT_EQ(std::string(kept, keptLength), "Zadej 3 cisla: vetsi je:    7.500\r\n");
+  EXPECT_EQ(std::string(kept, keptLength), testing::sampleOutput);
   prepareChannels(platform::standardStreams());
 }
 

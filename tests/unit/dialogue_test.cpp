@@ -10,6 +10,7 @@
 #include "channel/text_channel.h"
 #include "failure/failure.h"
 #include "support/fake_platform.h"
+#include "support/sample_run.h"
 
 namespace max3 {
 namespace {
@@ -18,7 +19,7 @@ using testing::FakePlatform;
 
 TEST(Dialogue, ToAFileEverythingLeavesInOneWriteAtExit) {
   FakePlatform fake;
-  fake.addInput("3 7.5 -2\n\n");
+  fake.addInput(testing::sampleInput);
   const StoredNumbers stored = runDialogue();
   ASSERT_EQ(stored.count, 3u);
   EXPECT_EQ(stored.values[0], 3);
@@ -27,7 +28,7 @@ TEST(Dialogue, ToAFileEverythingLeavesInOneWriteAtExit) {
   EXPECT_TRUE(fake.outputWrites.empty());
   closeChannels();
   ASSERT_EQ(fake.outputWrites.size(), 1u);
-  EXPECT_EQ(fake.outputWrites[0], "Zadej 3 cisla: vetsi je:    7.500\r\n");
+  EXPECT_EQ(fake.outputWrites[0], testing::sampleOutput);
   EXPECT_EQ(fake.outputWrites[0].size(), 35u);
   EXPECT_EQ(pendingIoError, 0);
 }
@@ -40,7 +41,7 @@ TEST(Dialogue, OnATerminalThePromptLeavesBeforeTheFirstRead) {
   runDialogue();
   ASSERT_EQ(fake.outputWrites.size(), 2u);
   EXPECT_EQ(fake.outputWrites[0], "Zadej 3 cisla: ");
-  EXPECT_EQ(fake.outputWrites[1], "vetsi je:    7.500\r\n");
+  EXPECT_EQ(fake.outputWrites[1], testing::sampleAnswer);
   EXPECT_EQ(fake.readCalls, 2);  // the pause waited for its own line
 }
 

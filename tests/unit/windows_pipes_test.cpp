@@ -5,7 +5,9 @@
 // takes the bytes, as blocking pipes are; and under a debugger, which sees
 // the failure that nothing took in place of the report.
 #include <gtest/gtest.h>
+
 #include <windows.h>
+#include "support/sample_run.h"
 
 #include <string>
 
@@ -100,8 +102,6 @@ DWORD exitCodeOf(Child child) {
   return code;
 }
 
-const std::string sampleOutput = "Zadej 3 cisla: vetsi je:    7.500\r\n";
-
 class NonBlockingPipes : public testing::TestWithParam<Rights> {};
 
 TEST_P(NonBlockingPipes, AnEmptyStandardInputIsWaitedOn) {
@@ -119,7 +119,7 @@ TEST_P(NonBlockingPipes, AnEmptyStandardInputIsWaitedOn) {
   const std::string written = readAll(output.read);
   CloseHandle(input.ours);
   CloseHandle(output.read);
-  EXPECT_EQ(written, sampleOutput);
+  EXPECT_EQ(written, max3::testing::sampleOutput);
   EXPECT_EQ(exitCodeOf(child), 0u);
 }
 
@@ -139,7 +139,7 @@ TEST_P(NonBlockingPipes, AFullStandardOutputIsWaitedOn) {
   Sleep(1000);
   const std::string written = readAll(output.ours);
   CloseHandle(output.ours);
-  EXPECT_EQ(written, sampleOutput);
+  EXPECT_EQ(written, max3::testing::sampleOutput);
   EXPECT_EQ(readAll(error.read), "");  // no report of lost output
   CloseHandle(error.read);
   EXPECT_EQ(exitCodeOf(child), 0u);

@@ -2,6 +2,7 @@
 // deliver it: every byte once, in order, from where each part stopped; a
 // part that takes none is asked again; a failing part ends it with its code.
 #include "platform/write_all.h"
+#include "support/sample_run.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 namespace max3::platform {
 namespace {
 
-const std::string sample = "Zadej 3 cisla: vetsi je:    7.500\r\n";
+const std::string& sample = testing::sampleOutput;
 
 std::int32_t writeInParts(const std::vector<WritePart>& parts, std::string& written) {
   std::size_t next = 0;
