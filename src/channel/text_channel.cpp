@@ -48,14 +48,14 @@ void deliverStatement(TextChannel& channel) {
   record(deliverBuffer(channel));
 }
 
-const ChannelOperations inputOperations{fillBuffer, nothingToMove, doNothing};
+const BufferPolicy inputOperations{fillBuffer, nothingToMove, doNothing};
 
 bool openInput(TextChannel& channel) {
   channel.state = ChannelState::openForInput;
   channel.position = 0;
   channel.fill = 0;
   channel.capacity = channelCapacity;
-  channel.operations = &inputOperations;
+  channel.policy = &inputOperations;
   std::int32_t error = 0;
   channel.handle = channel.streams->standardHandle(channel.stream, &error);
   if (channel.handle == platform::invalidHandle) {
@@ -73,7 +73,7 @@ bool openOutput(TextChannel& channel) {
   channel.state = ChannelState::openForOutput;
   channel.position = 0;
   channel.capacity = channelCapacity;
-  channel.operations = &whenFull;
+  channel.policy = &whenFull;
   std::int32_t error = 0;
   channel.handle = channel.streams->standardHandle(channel.stream, &error);
   outputView.waiting = 0;
@@ -87,7 +87,7 @@ bool openOutput(TextChannel& channel) {
         channel.state = ChannelState::closed;
         break;
       case platform::HandleKind::character:
-        channel.operations = &eachStatement;
+        channel.policy = &eachStatement;
         break;
       case platform::HandleKind::other:
         break;
@@ -110,8 +110,8 @@ constexpr std::uint8_t blankBlock[64] = {
 
 }  // namespace
 
-const ChannelOperations eachStatement{nothingToMove, deliverBuffer, deliverStatement};
-const ChannelOperations whenFull{nothingToMove, deliverBuffer, doNothing};
+const BufferPolicy eachStatement{nothingToMove, deliverBuffer, deliverStatement};
+const BufferPolicy whenFull{nothingToMove, deliverBuffer, doNothing};
 
 TextChannel& inputChannel() {
   return input;
@@ -148,7 +148,7 @@ CharResult readCharFromHandle(TextChannel& channel) {
       ++channel.position;
       return {byte, false};
     }
-    const std::int32_t code = channel.operations->fill(channel);
+    const std::int32_t code = channel.policy->fill(channel);
     if (code != 0) {
       record(code);
       return end;
@@ -176,7 +176,7 @@ TextChannel& writeBytesThroughDelivery(TextChannel& channel, const std::uint8_t*
     std::memcpy(channel.buffer + channel.position, bytes, free);
     channel.position = channel.capacity;
     outputView.waiting = channel.position;
-    const std::int32_t code = channel.operations->deliver(channel);
+    const std::int32_t code = channel.policy->deliver(channel);
     if (code != 0) {
       record(code);
       return channel;
@@ -221,12 +221,12 @@ TextChannel& writeLine(TextChannel& channel) {
 }
 
 void flushChannel(TextChannel& channel) {
-  if (channel.state == ChannelState::openForOutput) channel.operations->statementEnd(channel);
+  if (channel.state == ChannelState::openForOutput) channel.policy->statementEnd(channel);
 }
 
 std::int32_t forceFlush(TextChannel& channel) {
   if (channel.state != ChannelState::openForOutput) return 0;
-  const std::int32_t code = channel.operations->deliver(channel);
+  const std::int32_t code = channel.policy->deliver(channel);
   record(code);
   return code;
 }

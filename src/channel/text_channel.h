@@ -37,7 +37,7 @@ struct TextChannel;
 // How a channel moves its bytes, chosen when it opens: the input channel
 // fills its buffer from the handle, the output channel delivers its buffer
 // to the handle, at every statement end or only when full.
-struct ChannelOperations {
+struct BufferPolicy {
   std::int32_t (*fill)(TextChannel& channel);     // input only; 0 or the code
   std::int32_t (*deliver)(TextChannel& channel);  // output only; 0 or the code
   void (*statementEnd)(TextChannel& channel);
@@ -53,7 +53,7 @@ struct TextChannel {
   std::uint32_t capacity = 0;
   std::uint32_t position = 0;  // input: next byte; output: bytes waiting
   std::uint32_t fill = 0;      // input: valid bytes
-  const ChannelOperations* operations = nullptr;
+  const BufferPolicy* policy = nullptr;
   std::uint8_t buffer[channelCapacity] = {};
 };
 
@@ -78,8 +78,8 @@ extern constinit DeliveryView outputView;
 void prepareChannels(const platform::StreamOperations& streams);
 
 // Delivery policies of the output channel.
-extern const ChannelOperations eachStatement;  // character device: deliver every statement
-extern const ChannelOperations whenFull;       // file or pipe: deliver full buffers only
+extern const BufferPolicy eachStatement;  // character device: deliver every statement
+extern const BufferPolicy whenFull;       // file or pipe: deliver full buffers only
 
 struct CharResult {
   std::uint8_t byte;  // 26 at the end

@@ -1,5 +1,7 @@
 #include "failure/exit_path.h"
 
+#include <iterator>
+
 #include "channel/text_channel.h"
 #include "failure/failure.h"
 #include "failure/report.h"
@@ -70,22 +72,13 @@ void haltProcess(std::int32_t status) {
 }
 
 RunErrorLine runErrorLine(std::int32_t status, const void* address) {
+  char16_t built[std::size(RunErrorLine{}.text)];
+  TextBuilder builder(built, std::size(built));
+  builder.ascii("Runtime error ").decimal(status, 3).ascii(" at ");
+  builder.hex(reinterpret_cast<std::uintptr_t>(address), 8);
   RunErrorLine line{};
-  auto put = [&line](std::string_view part) {
-    for (char c : part)
-      line.text[line.length++] = c;
-  };
-  char16_t digits[24];
-  const std::size_t statusLength = writeDecimal(status, digits);
-  put("Runtime error ");
-  for (std::size_t i = statusLength; i < 3; ++i)
-    put(" ");
-  for (std::size_t i = 0; i < statusLength; ++i)
-    line.text[line.length++] = static_cast<char>(digits[i]);
-  put(" at ");
-  const std::size_t hexLength = writeHex(reinterpret_cast<std::uintptr_t>(address), 8, digits);
-  for (std::size_t i = 0; i < hexLength; ++i)
-    line.text[line.length++] = static_cast<char>(digits[i]);
+  for (const char16_t c : builder.view())
+    line.text[line.length++] = static_cast<char>(c);  // ASCII only
   return line;
 }
 

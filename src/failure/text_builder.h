@@ -67,6 +67,14 @@ class TextBuilder {
     if (limit > maxNameCharacters) limit = maxNameCharacters;
     return text({decoded, platform::decodeText(bytes, decoded, limit)});
   }
+  // In decimal, blanks in front up to `width` characters.
+  TextBuilder& decimal(std::int64_t value, std::size_t width) {
+    char16_t digits[24];
+    const std::size_t length = writeDecimal(value, digits);
+    for (std::size_t i = length; i < width; ++i)
+      put(u' ');
+    return text({digits, length});
+  }
   TextBuilder& hex(std::uint64_t value, std::size_t minimum) {
     char16_t digits[maxHexDigits];
     return text({digits, writeHex(value, minimum, digits)});

@@ -138,7 +138,7 @@ inline std::uint64_t dropDecimalDigits(std::uint64_t v, std::int32_t k) {
 // D[0] .. D[count] as one integer, for count below 18: v to count
 // decimals, half up, the carry slot included. A carry out of the rounding
 // never meets a carried D[0]: then v < 6 * 10^17, so D[1] is 5 at most.
-inline std::uint64_t roundedToDigits(std::uint64_t v, std::int32_t count) {
+inline std::uint64_t roundToDigits(std::uint64_t v, std::int32_t count) {
   assert(count >= 0 && count < generatedDigits);
   const std::int32_t dropped = generatedDigits - count;
   const std::uint64_t unit = powersOfTenU64[dropped];
@@ -153,7 +153,7 @@ struct RoundedDigits {
 };
 inline RoundedDigits digitsUpTo(std::uint64_t v, std::int32_t count) {
   if (count >= generatedDigits) return {v, v >= tenToThe18};
-  const std::uint64_t rounded = roundedToDigits(v, count);
+  const std::uint64_t rounded = roundToDigits(v, count);
   return {rounded, rounded >= powersOfTenU64[count]};
 }
 

@@ -72,7 +72,7 @@ inline bool inIntegers(ExtendedBits bits, bool normalized, DecimalForm& form) {
   if (!soft::unpackNormal(bits, m)) return false;
   std::int32_t exponent = 0;
   if ((normalized || !belowTen(m)) && !normalizeInSteps(m, exponent, IntegerSteps{})) return false;
-  form = {timesTenToTheSeventeenRounded(m), exponent};
+  form = {roundTimesTenTo17(m), exponent};
   return true;
 }
 

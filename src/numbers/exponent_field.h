@@ -61,12 +61,12 @@ void exponentForm(ShortText& text, bool negative, const ExponentFormDigits& d, s
 // 128-bit integers.
 inline bool exponentFieldInRegisters(ShortText& text, bool negative, const ExponentFormDigits& d,
                                      std::int32_t width) {
-#if defined(__SIZEOF_INT128__)
-  if constexpr (std::endian::native != std::endian::little) return false;
+#if MAX3_FIELD_FRAME
+  if constexpr (!wordsInMemoryOrder) return false;
   if (width > 16) return false;
   const std::uint64_t word =
       eightDigits(static_cast<std::uint32_t>(d.digits * powersOfTenU64[8 - d.shown]));
-  __extension__ using Frame = unsigned __int128;
+  using Frame = FieldFrame;
   // The first digit, the point, the other shown digits.
   const Frame mantissa =
       (Frame{word & 0xFF} | Frame{'.'} << 8 | Frame{word & ~std::uint64_t{0xFF}} << 8) &

@@ -45,7 +45,7 @@ concept ExtendedArithmetic = requires(E a, E b, ExtendedBits bits, double d, std
   // To nearest, ties to even, for a value from 0 to below 2^63.
   { a.roundedToUnsigned() } -> std::same_as<std::uint64_t>;
   // Nearest, ties to even, denormals below the normal range; a finite
-  // magnitude from 2^1024 - 2^970 on overflows.
+  // magnitude from doubleOverflowThreshold on overflows.
   { a.toDouble(flags) } -> std::same_as<double>;
   { a == b } -> std::same_as<bool>;  // no order with a NaN or a refused encoding
   { a < b } -> std::same_as<bool>;

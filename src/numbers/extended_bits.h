@@ -15,6 +15,11 @@ struct ExtendedBits {
 
 inline constexpr int extendedExponentBias = 16383;
 
+// The smallest magnitude that a store to a double overflows:
+// 2^1024 - 2^970, half way between the largest double and 2^1024.
+inline constexpr ExtendedBits doubleOverflowThreshold{0xFFFF'FFFF'FFFF'FC00u,
+                                                      extendedExponentBias + 1023};
+
 // Faults an operation met, gathered by the caller until it checks them.
 // Underflow and inexact results are never reported: they pass silently.
 using ArithmeticFlags = std::uint8_t;
@@ -42,11 +47,7 @@ constexpr bool isSignalingNan(ExtendedBits bits) {
 // Encodings the x87 unit refuses as operands, with an invalid operation:
 // the non-canonical ones and signaling NaNs.
 constexpr bool isInvalidOperand(ExtendedBits bits) {
-  const int field = bits.signExponent & 0x7FFF;
-  const bool integerBit = (bits.significand >> 63) != 0;
-  if (field != 0 && !integerBit) return true;  // non-canonical
-  const bool quiet = ((bits.significand >> 62) & 1) != 0;
-  return field == 0x7FFF && !quiet && (bits.significand << 2) != 0;  // signaling
+  return isNonCanonical(bits) || isSignalingNan(bits);
 }
 
 }  // namespace max3

@@ -127,7 +127,7 @@ std::uint64_t SoftExtended::roundedToUnsigned() const {
 }
 
 double SoftExtended::toOtherDouble(ArithmeticFlags& flags) const {
-  constexpr SoftExtended threshold = fromBits({0xFFFFFFFFFFFFFC00u, bias + 1023});
+  constexpr SoftExtended threshold = fromBits(doubleOverflowThreshold);
   const std::uint64_t sign = signBit() ? std::uint64_t{1} << 63 : 0;
   if (isNonCanonical(bits())) {
     flags |= invalidOperationFlag;
@@ -148,19 +148,22 @@ double SoftExtended::toOtherDouble(ArithmeticFlags& flags) const {
   return std::bit_cast<double>(soft::doubleBits(soft::unpackFinite(bits()), signBit()));
 }
 
-int SoftExtended::compare(SoftExtended a, SoftExtended b) {
+std::partial_ordering SoftExtended::compare(SoftExtended a, SoftExtended b) {
   // The unit finds no order for a NaN or an encoding it refuses.
-  if (a.isNan() || b.isNan() || isInvalidOperand(a.bits()) || isInvalidOperand(b.bits())) return 2;
-  if (a.isZero() && b.isZero()) return 0;
-  if (a.signBit() != b.signBit()) return a.signBit() ? -1 : 1;
+  if (a.isNan() || b.isNan() || isInvalidOperand(a.bits()) || isInvalidOperand(b.bits()))
+    return std::partial_ordering::unordered;
+  if (a.isZero() && b.isZero()) return std::partial_ordering::equivalent;
+  if (a.signBit() != b.signBit())
+    return a.signBit() ? std::partial_ordering::less : std::partial_ordering::greater;
   // Denormals and pseudo-denormals have the scale of the smallest normal
   // exponent: by that, the significands then order them by value.
   const int exponentA = a.biasedExponent() == 0 ? 1 : a.biasedExponent();
   const int exponentB = b.biasedExponent() == 0 ? 1 : b.biasedExponent();
-  if (exponentA == exponentB && a.significand_ == b.significand_) return 0;
+  if (exponentA == exponentB && a.significand_ == b.significand_)
+    return std::partial_ordering::equivalent;
   const bool below =
       exponentA != exponentB ? exponentA < exponentB : a.significand_ < b.significand_;
-  return (below != a.signBit()) ? -1 : 1;
+  return below != a.signBit() ? std::partial_ordering::less : std::partial_ordering::greater;
 }
 
 }  // namespace max3

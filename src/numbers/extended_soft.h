@@ -4,6 +4,7 @@
 // What each operation means is in extended.h.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 
 #include "numbers/extended_bits.h"
@@ -58,16 +59,10 @@ class SoftExtended {
   }
 
   friend bool operator==(SoftExtended a, SoftExtended b) { return compare(a, b) == 0; }
-  friend bool operator<(SoftExtended a, SoftExtended b) { return compare(a, b) == -1; }
-  friend bool operator>(SoftExtended a, SoftExtended b) { return compare(a, b) == 1; }
-  friend bool operator<=(SoftExtended a, SoftExtended b) {
-    const int order = compare(a, b);
-    return order == -1 || order == 0;
-  }
-  friend bool operator>=(SoftExtended a, SoftExtended b) {
-    const int order = compare(a, b);
-    return order == 1 || order == 0;
-  }
+  friend bool operator<(SoftExtended a, SoftExtended b) { return compare(a, b) < 0; }
+  friend bool operator>(SoftExtended a, SoftExtended b) { return compare(a, b) > 0; }
+  friend bool operator<=(SoftExtended a, SoftExtended b) { return compare(a, b) <= 0; }
+  friend bool operator>=(SoftExtended a, SoftExtended b) { return compare(a, b) >= 0; }
 
  private:
   constexpr SoftExtended(std::uint64_t significand, std::uint16_t signExponent)
@@ -77,8 +72,8 @@ class SoftExtended {
   static SoftExtended fromOtherDouble(double value);
   double toOtherDouble(ArithmeticFlags& flags) const;
 
-  // -1, 0 or 1; 2 when either is a NaN.
-  static int compare(SoftExtended a, SoftExtended b);
+  // Unordered when either is a NaN or an encoding the unit refuses.
+  static std::partial_ordering compare(SoftExtended a, SoftExtended b);
 
   std::uint64_t significand_ = 0;
   std::uint16_t signExponent_ = 0;

@@ -121,7 +121,6 @@ class X87Extended {
   friend bool operator>=(X87Extended a, X87Extended b) { return a.onUnit() >= b.onUnit(); }
 
  private:
-  static constexpr long double doubleOverflowThreshold = 0x1.fffffffffffff8p1023L;
   static constexpr long double smallestNormalDouble = 0x1p-1022L;
 
   constexpr explicit X87Extended(ExtendedBits bits) : bits_(bits) {}
@@ -158,7 +157,7 @@ class X87Extended {
     // comparison is unordered for a NaN and for a refused encoding.
     const long double value = onUnit();
     const long double size = __builtin_fabsl(value);
-    if (size < doubleOverflowThreshold) {
+    if (size < fromBits(doubleOverflowThreshold).onUnit()) {
       // Below the double's normal range the unit denormalizes through a
       // microcode assist, slower than the whole conversion otherwise.
       if (size < smallestNormalDouble && size != 0) return belowNormalDouble(bits_);

@@ -24,9 +24,9 @@ void fixedForm(ShortText& text, bool negative, const FixedDigits& d, std::int32_
   }
 }
 
-std::uint64_t nearAHalfBelowTen(Unpacked a, std::int32_t decimals) {
+std::uint64_t fieldDigitsNearAHalf(Unpacked a, std::int32_t decimals) {
   notePath(NumberPath::fieldDirectNearAHalf);
-  return roundedToDigits(timesTenToTheSeventeenRounded(a), 1 + decimals);
+  return roundToDigits(roundTimesTenTo17(a), 1 + decimals);
 }
 
 }  // namespace max3

@@ -69,7 +69,7 @@ inline std::uint64_t lastWordWithPoint(std::uint64_t word, std::int32_t decimals
 [[gnu::always_inline]] inline bool fieldInRegisters(ShortText& text, std::uint64_t word,
                                                     bool negative, std::int32_t integerDigits,
                                                     std::int32_t decimals, std::int32_t width) {
-  if constexpr (std::endian::native != std::endian::little) return false;
+  if constexpr (!wordsInMemoryOrder) return false;
   constexpr std::uint64_t blankWord = 0x2020'2020'2020'2020u;
   constexpr std::uint64_t minusOverBlank = '-' ^ ' ';
   const std::uint64_t last = lastWordWithPoint(word, decimals);
@@ -88,8 +88,8 @@ inline std::uint64_t lastWordWithPoint(std::uint64_t word, std::int32_t decimals
     text.length = static_cast<std::uint8_t>(size);
     return true;
   }
-#if defined(__SIZEOF_INT128__)
-  __extension__ using Frame = unsigned __int128;
+#if MAX3_FIELD_FRAME
+  using Frame = FieldFrame;
   const Frame blanks = Frame{blankWord} << 64 | blankWord;
   // The first digit below the last word, shown when all eight are.
   const Frame digits = Frame{last} << 64 | Frame{word & 0xFF} << 56;
@@ -109,7 +109,7 @@ inline std::uint64_t lastWordWithPoint(std::uint64_t word, std::int32_t decimals
 // digits take: the product by 10^17 and its integer, then the half up at
 // the field's last digit (a value below 10 takes no scaling). Out of line,
 // so that the direct field's own path saves no registers for it.
-std::uint64_t nearAHalfBelowTen(Unpacked a, std::int32_t decimals);
+std::uint64_t fieldDigitsNearAHalf(Unpacked a, std::int32_t decimals);
 
 // The field's digits as one integer below 10^8, straight from
 // v = a * 10^decimals, for 1 to 6 decimals.
@@ -126,8 +126,8 @@ std::uint64_t nearAHalfBelowTen(Unpacked a, std::int32_t decimals);
 // half, both stay on its side, and the nearest integer is the rule's.
 // Nearer a half the rule itself decides: below 10 it is short, and taken here;
 // from 10 on, false.
-[[gnu::always_inline]] inline bool roundedDirectly(Unpacked a, std::int32_t decimals,
-                                                   std::uint64_t& rounded) {
+[[gnu::always_inline]] inline bool roundDirectly(Unpacked a, std::int32_t decimals,
+                                                 std::uint64_t& rounded) {
   // Below 2^-24 the value times 10^6 is below 0.06: it rounds to 0.
   if (a.significand == 0 || a.exponent < -24) {
     rounded = 0;
@@ -148,7 +148,7 @@ std::uint64_t nearAHalfBelowTen(Unpacked a, std::int32_t decimals);
   const std::uint64_t distance = fraction > half ? fraction - half : half - fraction;
   if (distance <= half >> 5) {
     if (!decimal_form::belowTen(a)) return false;
-    rounded = nearAHalfBelowTen(a, decimals);
+    rounded = fieldDigitsNearAHalf(a, decimals);
     return true;
   }
   rounded = integer + (fraction > half ? 1 : 0);
@@ -163,7 +163,7 @@ std::uint64_t nearAHalfBelowTen(Unpacked a, std::int32_t decimals);
   if (decimals < 1 || decimals > 6 || width < 0 || width > 16) return false;
   Unpacked a;
   std::uint64_t rounded;
-  if (!soft::unpackNormal(bits, a) || !roundedDirectly(a, decimals, rounded)) return false;
+  if (!soft::unpackNormal(bits, a) || !roundDirectly(a, decimals, rounded)) return false;
   if (!fieldInRegisters(text, eightDigits(static_cast<std::uint32_t>(rounded)),
                         (bits.signExponent & 0x8000) != 0, integerDigitsOf(rounded, decimals),
                         decimals, width))
@@ -201,7 +201,7 @@ inline bool shortFieldInRegisters(ShortText& text, const FixedDigits& d, bool ne
 // digits, which the run's D[0] may have covered, and the length.
 inline bool wideFieldInText(ShortText& text, const FixedDigits& d, bool negative,
                             std::int32_t width, std::int32_t decimals) {
-  if constexpr (std::endian::native != std::endian::little) return false;
+  if constexpr (!wordsInMemoryOrder) return false;
   if (width > 32) return false;
   const std::int32_t count = d.count;
   const std::uint64_t upToCount = d.rounded.value;

@@ -6,18 +6,12 @@ bool scaleInIntegersInSteps(Unpacked& x, std::int32_t n) {
   if (n >= scaleLimit || n <= -scaleLimit) return false;
   if (x.significand == 0) return true;
   const PowerSteps steps = powerStepsOf(n);
-  const auto apply = [&steps, &x](const ExtendedBits& power, const Words& inverse) {
+  // A step by 10^0 would leave x as it is.
+  return walkPowerSteps(steps, [&steps, &x](const ExtendedBits& power, const Words& inverse) {
     x = steps.divides ? divideByTablePower(x, power, inverse)
                       : multiplyInIntegers(x, unpackedPower(power));
     return inNormalRange(x);
-  };
-  // A step by 10^0 would leave x as it is.
-  if (steps.small != 0 && !apply(powers::small[steps.small], powers::smallInverse[steps.small]))
-    return false;
-  if (steps.middle != 0 &&
-      !apply(powers::middle[steps.middle], powers::middleInverse[steps.middle]))
-    return false;
-  return steps.large == 0 || apply(powers::large[steps.large], powers::largeInverse[steps.large]);
+  });
 }
 
 }  // namespace max3

@@ -108,7 +108,7 @@ inline bool timesTenPlusInIntegers(Unpacked& v, unsigned digit) {
 
 // x * 10^17, rounded to the extended format and then to an integer, both to
 // nearest, ties to even; for x below 16 (the product below 2^61).
-inline std::uint64_t timesTenToTheSeventeenRounded(Unpacked x) {
+inline std::uint64_t roundTimesTenTo17(Unpacked x) {
   assert(x.significand == 0 || x.exponent <= 3);
   // Below 2^-64 the product is below one half, however it rounds.
   if (x.significand == 0 || x.exponent < -64) return 0;

@@ -5,6 +5,10 @@
 // (parse_real.h), the decimal form, its digits and the two layouts of a
 // field (format_fixed.h and the headers it names), over the arithmetic's
 // two builds (extended.h) and the kernels they share (soft_arithmetic.h).
+//
+// Names say their stage: the scanner's routines begin scan..., the reading
+// paths read..., the roundings round...; the writing stages' routines are
+// named for what they make (...Form, ...Digits, ...Field).
 #pragma once
 
 #include "numbers/extended.h"

@@ -104,7 +104,9 @@ bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked
   return scaleInIntegers(value, scale);
 }
 
-[[gnu::always_inline]] inline ParseResult inIntegers(Unpacked value, bool negative,
+// A value of the normal range that a path in integers computed: signed and
+// packed, with no error and no flag.
+[[gnu::always_inline]] inline ParseResult readPacked(Unpacked value, bool negative,
                                                      NumberPath path) {
   notePath(path);
   return {Extended::fromBits(soft::packNormal(value, negative)), 0, 0};
@@ -118,12 +120,12 @@ bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked
   Unpacked value;
   if (mantissa.digits > digitsThatAlwaysFit) {
     if (longDigitsInIntegers(mantissa, exponent.scale, value))
-      return inIntegers(value, mantissa.negative, NumberPath::readLongInIntegers);
+      return readPacked(value, mantissa.negative, NumberPath::readLongInIntegers);
     return readStepByStep(TokenScan{mantissa, exponent});
   }
   value = soft::unpackInteger(mantissa.integer);
   if (scaleInIntegers(value, exponent.scale))
-    return inIntegers(value, mantissa.negative, NumberPath::readScaledInIntegers);
+    return readPacked(value, mantissa.negative, NumberPath::readScaledInIntegers);
   return readStepByStep(TokenScan{mantissa, exponent});
 }
 
@@ -138,7 +140,7 @@ bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked
       scanShortExponent(at, end, mantissa, scale)) {
     Unpacked scaled = soft::unpackInteger(mantissa.integer);
     if (scaleInIntegers(scaled, scale))
-      return inIntegers(scaled, mantissa.negative, NumberPath::readScaledInIntegers);
+      return readPacked(scaled, mantissa.negative, NumberPath::readScaledInIntegers);
   }
   if (at == text && at != end && *at == ' ') {
     const TokenScan scan = scanToken(text, length);  // blanks first: the scan again past them
@@ -149,7 +151,7 @@ bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked
   return readScanned(mantissa, exponent);
 }
 
-[[gnu::noinline]] ParseResult refusedUnread() {
+[[gnu::noinline]] ParseResult readRefused() {
   notePath(NumberPath::readRefusedUnread);
   return {Extended(), std::int64_t{maxTextLength} + 1, 0};
 }
@@ -163,7 +165,7 @@ bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked
 ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
   // Positions and digit counts are signed 32-bit numbers; a longer text is
   // refused where they end, before any byte of it is read.
-  if (length > maxTextLength) return refusedUnread();
+  if (length > maxTextLength) return readRefused();
   const std::uint8_t* const end = text + length;
   MantissaScan scan;
   const std::uint8_t* const at = scanMantissa(text, end, scan);
@@ -171,7 +173,7 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
     Unpacked exact = soft::unpackInteger(scan.integer);
     if (scan.fractionDigits != 0)
       exact = divideBySmallPower(exact, static_cast<std::uint32_t>(scan.fractionDigits));
-    return inIntegers(exact, scan.negative, NumberPath::readShortInIntegers);
+    return readPacked(exact, scan.negative, NumberPath::readShortInIntegers);
   }
   return readOtherToken(text, length, at, scan);
 }

@@ -7,14 +7,17 @@ Extended scaleByPowerOfTenInSteps(Extended x, std::int32_t n, ArithmeticFlags& f
   if (n >= scaleLimit) return Extended::infinity();
   if (n <= -scaleLimit) return Extended();
   const PowerSteps steps = powerStepsOf(n);
-  auto apply = [&steps, &flags](Extended value, ExtendedBits power) {
+  auto apply = [&steps, &flags](Extended value, const ExtendedBits& power) {
     const Extended factor = Extended::fromBits(power);
     return steps.divides ? divide(value, factor, flags) : multiply(value, factor, flags);
   };
-  // The small step is taken even for 10^0, which leaves any value as it is.
-  x = apply(x, powers::small[steps.small]);
-  if (steps.middle != 0) x = apply(x, powers::middle[steps.middle]);
-  if (steps.large != 0) x = apply(x, powers::large[steps.large]);
+  // The small step is taken even for 10^0: it leaves a number as it is, and
+  // meets a refused operand as every step does.
+  if (steps.small == 0) x = apply(x, powers::small[0]);
+  walkPowerSteps(steps, [&x, &apply](const ExtendedBits& power, const Words&) {
+    x = apply(x, power);
+    return true;
+  });
   return x;
 }
 

@@ -30,6 +30,19 @@ constexpr PowerSteps powerStepsOf(std::int32_t n) {
   return {divides, magnitude % 32, magnitude / 32 % 16, magnitude / 512};
 }
 
+// The walk through the tables, written once for both ways of scaling: each
+// step not taken by 10^0 is `step(power, inverse)`, the table's power and its
+// significand inverted to 128 bits, smallest first; a step that returns
+// false ends the walk, which then returns false.
+template <class Step>
+bool walkPowerSteps(const PowerSteps& steps, Step step) {
+  if (steps.small != 0 && !step(powers::small[steps.small], powers::smallInverse[steps.small]))
+    return false;
+  if (steps.middle != 0 && !step(powers::middle[steps.middle], powers::middleInverse[steps.middle]))
+    return false;
+  return steps.large == 0 || step(powers::large[steps.large], powers::largeInverse[steps.large]);
+}
+
 // x * 10^n (or x / 10^-n) through the steps above, beyond 31 places. A
 // product beyond the extended range sets the overflow flag.
 Extended scaleByPowerOfTenInSteps(Extended x, std::int32_t n, ArithmeticFlags& flags);

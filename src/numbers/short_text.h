@@ -1,6 +1,7 @@
 // A short byte text, as the field writer builds it and the channel appends it.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -25,5 +26,17 @@ struct ShortText {
 static_assert(offsetof(ShortText, lead) + 1 == offsetof(ShortText, bytes) &&
                   offsetof(ShortText, length) < offsetof(ShortText, lead),
               "the wide field's run may start on the byte before the text, never on the length");
+
+// The register paths build a field in words and store them whole. They
+// need the target to keep a word's bytes in memory order from its low byte
+// (little-endian), and, for a field past eight bytes, a frame of two words,
+// a 128-bit integer; elsewhere they give way to the byte-by-byte layouts.
+inline constexpr bool wordsInMemoryOrder = std::endian::native == std::endian::little;
+#if defined(__SIZEOF_INT128__)
+#define MAX3_FIELD_FRAME 1
+__extension__ using FieldFrame = unsigned __int128;
+#else
+#define MAX3_FIELD_FRAME 0
+#endif
 
 }  // namespace max3

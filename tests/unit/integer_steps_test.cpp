@@ -188,7 +188,7 @@ TEST(IntegerSteps, TheSeventeenDecimalsGiveTheArithmeticsInteger) {
     ArithmeticFlags flags = 0;
     const std::uint64_t expected =
         multiply(extendedOf(x), Extended::fromBits(tenToThe17), flags).roundedToUnsigned();
-    ASSERT_EQ(timesTenToTheSeventeenRounded(x), expected) << imageOf(soft::packNormal(x, false));
+    ASSERT_EQ(roundTimesTenTo17(x), expected) << imageOf(soft::packNormal(x, false));
   }
 }
 

@@ -249,7 +249,7 @@ TEST(DeliveryAfterAFault, SendsTheCountedBytesWhateverTheChannelHolds) {
   // As a fault half-way through an operation might leave them.
   output.position = 5000;
   output.capacity = 0;
-  output.operations = nullptr;
+  output.policy = nullptr;
   output.handle = platform::invalidHandle;
   EXPECT_EQ(deliverAfterFault(), 0);
   ASSERT_EQ(fake.outputWrites.size(), 1u);

@@ -1,17 +1,8 @@
 // The process's byte encoding on POSIX systems is UTF-8.
 #include "platform/platform.h"
+#include "platform/utf16.h"
 
 namespace max3::platform {
-namespace {
-
-bool isHighSurrogate(char16_t c) {
-  return c >= 0xD800 && c <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t c) {
-  return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-}  // namespace
 
 // The report is UTF-8 too: there is no console encoding of its own here.
 std::size_t encodeText(std::u16string_view text, std::size_t& consumed, std::uint8_t* out,

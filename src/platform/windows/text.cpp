@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/utf16.h"
 #include "platform/windows/code_pages.h"
 
 namespace max3::platform {
@@ -14,10 +15,6 @@ namespace {
 int convertedLength(unsigned codePage, const char16_t* text, std::size_t count) {
   return WideCharToMultiByte(codePage, 0, reinterpret_cast<const wchar_t*>(text),
                              static_cast<int>(count), nullptr, 0, nullptr, nullptr);
-}
-
-bool isHighSurrogate(char16_t c) {
-  return c >= 0xD800 && c <= 0xDBFF;
 }
 
 }  // namespace
