@@ -1,4 +1,4 @@
-// The extended value on the x87 unit, through `long double`. The unit runs
+// The extended value computed on the x87 unit, through `long double`. The unit runs
 // with its faults masked (see unit_settings.h); each operation reads the
 // three that count from its operands and result.
 #pragma once

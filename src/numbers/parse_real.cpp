@@ -133,15 +133,6 @@ bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked
 [[gnu::noinline]] ParseResult readOtherToken(const std::uint8_t* text, std::uint32_t length,
                                              const std::uint8_t* at, const MantissaScan& mantissa) {
   const std::uint8_t* const end = text + length;
-  // The commonest of the rest: up to 19 digits and a short exponent, scaled
-  // in integers while the result stays in the normal range.
-  std::int32_t scale;
-  if (mantissa.digits != 0 && mantissa.digits <= digitsThatAlwaysFit &&
-      scanShortExponent(at, end, mantissa, scale)) {
-    Unpacked scaled = soft::unpackInteger(mantissa.integer);
-    if (scaleInIntegers(scaled, scale))
-      return readPacked(scaled, mantissa.negative, NumberPath::readScaledInIntegers);
-  }
   if (at == text && at != end && *at == ' ') {
     const TokenScan scan = scanToken(text, length);  // blanks first: the scan again past them
     return readScanned(scan, scan);

@@ -6,7 +6,6 @@
 // are worth is for the reading paths to compute.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "numbers/power_of_ten.h"
@@ -45,11 +44,11 @@ inline bool isDigitByte(std::uint8_t c) {
   return static_cast<unsigned>(c) - '0' <= 9;
 }
 
-// A run of digits one by one, each joining `integer` as its next digit
-// (wrapping past 19 of them).
-[[gnu::always_inline]] inline const std::uint8_t* scanDigitsOneByOne(const std::uint8_t* at,
-                                                                     const std::uint8_t* end,
-                                                                     std::uint64_t& integer) {
+// A run of digits, each joining `integer` as its next digit (wrapping past
+// 19 of them).
+[[gnu::always_inline]] inline const std::uint8_t* scanDigits(const std::uint8_t* at,
+                                                             const std::uint8_t* end,
+                                                             std::uint64_t& integer) {
   unsigned digit;
   while (at != end && (digit = static_cast<unsigned>(*at) - '0') <= 9) {
     integer = integer * 10 + digit;
@@ -66,12 +65,12 @@ inline bool isDigitByte(std::uint8_t c) {
   if (at != end && (*at == '-' || *at == '+')) scan.negative = *at++ == '-';
   scan.digitsStart = at;
   std::uint64_t integer = 0;
-  at = scanDigitsOneByOne(at, end, integer);
+  at = scanDigits(at, end, integer);
   scan.digits = at - scan.digitsStart;
   scan.fractionDigits = 0;
   if (at != end && *at == '.') {
     const std::uint8_t* const fractionStart = ++at;
-    at = scanDigitsOneByOne(at, end, integer);
+    at = scanDigits(at, end, integer);
     scan.fractionDigits = at - fractionStart;
     scan.digits += scan.fractionDigits;
   }
@@ -112,30 +111,6 @@ inline void scanExponent(const std::uint8_t* text, const std::uint8_t* at, const
   if (n > scaleLimit) n = scaleLimit;
   if (n < -scaleLimit) n = -scaleLimit;
   scan.scale = static_cast<std::int32_t>(n);
-}
-
-// The commonest exponent, E or e, a sign perhaps and one to four digits
-// that end the text, as the scale it gives the digits; false for any other
-// text, which scanExponent then takes. Four digits keep the scale within
-// 32 bits whatever the fraction digits.
-[[gnu::always_inline]] inline bool scanShortExponent(const std::uint8_t* at,
-                                                     const std::uint8_t* end,
-                                                     const MantissaScan& mantissa,
-                                                     std::int32_t& scale) {
-  if (end - at < 2 || (*at | 0x20) != 'e') return false;
-  ++at;
-  const bool negative = *at == '-';
-  if (*at == '-' || *at == '+') ++at;
-  const std::ptrdiff_t count = end - at;
-  if (count < 1 || count > 4) return false;
-  std::int32_t exponent = 0;
-  do {
-    const unsigned digit = static_cast<unsigned>(*at) - '0';
-    if (digit > 9) return false;
-    exponent = exponent * 10 + static_cast<std::int32_t>(digit);
-  } while (++at != end);
-  scale = (negative ? -exponent : exponent) - static_cast<std::int32_t>(mantissa.fractionDigits);
-  return true;
 }
 
 // The whole scan of a text; blanks before the sign are skipped.
