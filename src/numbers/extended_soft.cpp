@@ -127,6 +127,8 @@ std::uint64_t SoftExtended::roundedToUnsigned() const {
 }
 
 double SoftExtended::toOtherDouble(ArithmeticFlags& flags) const {
+  double narrowed;
+  if (soft::narrowToFiniteDouble(bits(), narrowed)) return narrowed;
   constexpr SoftExtended threshold = fromBits(doubleOverflowThreshold);
   const std::uint64_t sign = signBit() ? std::uint64_t{1} << 63 : 0;
   if (isNonCanonical(bits())) {
