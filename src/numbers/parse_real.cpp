@@ -51,26 +51,6 @@ constexpr std::int64_t digitsThatAlwaysFit = 19;
   return {scan.negative ? value.negated() : value, 0, flags};
 }
 
-// The value of the eight digits at p, the first the most significant; false
-// where a byte is no digit. Each step joins neighbours in one word: pairs,
-// then fours, then the eight.
-bool eightDigitsAt(const std::uint8_t* p, std::uint64_t& value) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  constexpr std::uint64_t highNibbles = 0xF0F0'F0F0'F0F0'F0F0u;
-  constexpr std::uint64_t zeros = 0x3030'3030'3030'3030u;
-  // A byte is a digit when it and the byte 6 above it are both 0x3_. A carry
-  // out of a byte comes only from one that is no digit.
-  if ((word & highNibbles) != zeros || ((word + 0x0606'0606'0606'0606u) & highNibbles) != zeros)
-    return false;
-  const std::uint64_t digits = word - zeros;
-  const std::uint64_t pairs = (digits * 10 + (digits >> 8)) & 0x00FF'00FF'00FF'00FFu;
-  const std::uint64_t fours = (pairs * 100 + (pairs >> 16)) & 0x0000'FFFF'0000'FFFFu;
-  value = (fours & 0xFFFF'FFFFu) * 10'000 + (fours >> 32);
-  return true;
-}
-
 // More than 19 digits in integers: the same steps as readStepByStep, while
 // every result stays in the normal range; false where one would leave it.
 bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked& value) {
@@ -147,25 +127,46 @@ bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked
   return {Extended(), std::int64_t{maxTextLength} + 1, 0};
 }
 
-}  // namespace
+// 1 to 19 digits with a point perhaps, and nothing more: the integer is
+// exact, and the scale one division by a small power.
+[[gnu::always_inline]] inline ParseResult readShort(const MantissaScan& scan) {
+  Unpacked exact = soft::unpackInteger(scan.integer);
+  if (scan.fractionDigits != 0)
+    exact = divideBySmallPower(exact, static_cast<std::uint32_t>(scan.fractionDigits));
+  return readPacked(exact, scan.negative, NumberPath::readShortInIntegers);
+}
 
-// The commonest token, 1 to 19 digits with a point perhaps and nothing
-// more, at once: its integer is exact and its scale one division by a small
-// power. Any other goes on out of line, so that this path keeps few values
-// and saves few registers.
-ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
+inline bool isShort(const MantissaScan& scan) {
+  return scan.digits != 0 && scan.digits <= digitsThatAlwaysFit;
+}
+
+// From this length on a text is scanned eight digits a step where it can be.
+// Below it a run holds at most 15 digits, few enough that the byte steps,
+// with no test of the bytes left, are as quick.
+constexpr std::uint32_t longText = 16;
+
+[[gnu::noinline]] ParseResult readLongText(const std::uint8_t* text, std::uint32_t length) {
   // Positions and digit counts are signed 32-bit numbers; a longer text is
   // refused where they end, before any byte of it is read.
   if (length > maxTextLength) return readRefused();
   const std::uint8_t* const end = text + length;
   MantissaScan scan;
+  const std::uint8_t* const at = scanMantissa<DigitSteps::eightAtATime>(text, end, scan);
+  if (at == end && isShort(scan)) return readShort(scan);
+  return readOtherToken(text, length, at, scan);
+}
+
+}  // namespace
+
+// The commonest token, 1 to 19 digits with a point perhaps and nothing
+// more, at once. Any other goes on out of line, so that this path keeps few
+// values and saves few registers.
+ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
+  if (length >= longText) return readLongText(text, length);
+  const std::uint8_t* const end = text + length;
+  MantissaScan scan;
   const std::uint8_t* const at = scanMantissa(text, end, scan);
-  if (at == end && scan.digits != 0 && scan.digits <= digitsThatAlwaysFit) {
-    Unpacked exact = soft::unpackInteger(scan.integer);
-    if (scan.fractionDigits != 0)
-      exact = divideBySmallPower(exact, static_cast<std::uint32_t>(scan.fractionDigits));
-    return readPacked(exact, scan.negative, NumberPath::readShortInIntegers);
-  }
+  if (at == end && isShort(scan)) return readShort(scan);
   return readOtherToken(text, length, at, scan);
 }
 

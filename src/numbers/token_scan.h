@@ -6,7 +6,9 @@
 // are worth is for the reading paths to compute.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "numbers/power_of_ten.h"
 
@@ -44,11 +46,44 @@ inline bool isDigitByte(std::uint8_t c) {
   return static_cast<unsigned>(c) - '0' <= 9;
 }
 
+// The value of the eight bytes at p as digits, the first the most
+// significant; false where a byte is no digit. Each step joins neighbours in
+// one word: pairs, then fours, then the eight.
+inline bool eightDigitsAt(const std::uint8_t* p, std::uint64_t& value) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  constexpr std::uint64_t highNibbles = 0xF0F0'F0F0'F0F0'F0F0u;
+  constexpr std::uint64_t zeros = 0x3030'3030'3030'3030u;
+  // A byte is a digit when it and the byte 6 above it are both 0x3_. A carry
+  // out of a byte comes only from one that is no digit.
+  if ((word & highNibbles) != zeros || ((word + 0x0606'0606'0606'0606u) & highNibbles) != zeros)
+    return false;
+  const std::uint64_t digits = word - zeros;
+  const std::uint64_t pairs = (digits * 10 + (digits >> 8)) & 0x00FF'00FF'00FF'00FFu;
+  const std::uint64_t fours = (pairs * 100 + (pairs >> 16)) & 0x0000'FFFF'0000'FFFFu;
+  value = (fours & 0xFFFF'FFFFu) * 10'000 + (fours >> 32);
+  return true;
+}
+
+// How a run of digits is taken: byte by byte, the shortest way for the few
+// digits of a common token, or eight bytes a step first, for a long text,
+// whose digits one by one would be a chain of two steps each.
+enum class DigitSteps { byByte, eightAtATime };
+
 // A run of digits, each joining `integer` as its next digit (wrapping past
-// 19 of them).
+// 19 of them; eight at once wrap as eight one by one do).
+template <DigitSteps steps>
 [[gnu::always_inline]] inline const std::uint8_t* scanDigits(const std::uint8_t* at,
                                                              const std::uint8_t* end,
                                                              std::uint64_t& integer) {
+  if constexpr (steps == DigitSteps::eightAtATime) {
+    std::uint64_t eight;
+    while (end - at >= 8 && eightDigitsAt(at, eight)) {
+      integer = integer * 100'000'000 + eight;
+      at += 8;
+    }
+  }
   unsigned digit;
   while (at != end && (digit = static_cast<unsigned>(*at) - '0') <= 9) {
     integer = integer * 10 + digit;
@@ -58,6 +93,7 @@ inline bool isDigitByte(std::uint8_t c) {
 }
 
 // The sign, the digits and the point: returns where they stop.
+template <DigitSteps steps = DigitSteps::byByte>
 [[gnu::always_inline]] inline const std::uint8_t* scanMantissa(const std::uint8_t* at,
                                                                const std::uint8_t* end,
                                                                MantissaScan& scan) {
@@ -65,12 +101,12 @@ inline bool isDigitByte(std::uint8_t c) {
   if (at != end && (*at == '-' || *at == '+')) scan.negative = *at++ == '-';
   scan.digitsStart = at;
   std::uint64_t integer = 0;
-  at = scanDigits(at, end, integer);
+  at = scanDigits<steps>(at, end, integer);
   scan.digits = at - scan.digitsStart;
   scan.fractionDigits = 0;
   if (at != end && *at == '.') {
     const std::uint8_t* const fractionStart = ++at;
-    at = scanDigits(at, end, integer);
+    at = scanDigits<steps>(at, end, integer);
     scan.fractionDigits = at - fractionStart;
     scan.digits += scan.fractionDigits;
   }

@@ -94,7 +94,11 @@ TEST(FastPaths, ReadingGivesTheReferencesBits) {
   Tokens tokens(15);
   for (const char* fixed : {"0", "-0", "18446744073709551615", "18446744073709551616",
                             "1844674407370955161", "9999999999999999999", "0.1", "1e5120",
-                            "1e-5120", "4.9406564584124654e-324", "1.7976931348623159e308"})
+                            "1e-5120", "4.9406564584124654e-324", "1.7976931348623159e308",
+                            // Long texts, scanned eight bytes a step: the point, a blank, an
+                            // exponent or a byte that is no digit at and within a step's bytes.
+                            "12345678.12345678", "1234567.812345678", "   1234567890123456",
+                            "1234567890123456e-5", "12345678901234x6", "-.12345678901234567"})
     expectSameReading(fixed);
   for (std::size_t i = 0; i < randomCount(); ++i) {
     expectSameReading(tokens.integerThatFits());
