@@ -225,7 +225,13 @@ inline bool wideFieldInText(ShortText& text, const FixedDigits& d, bool negative
   if (count > generatedDigits) {
     std::memset(runStart + generatedDigits + 1, '0', 32);
     const std::int32_t zeros = count - generatedDigits;
-    lastEight = zeros >= 8 ? 0 : upToCount % powersOfTenU64[8 - zeros] * powersOfTenU64[zeros];
+    // The digits below 10^(8 - zeros), by a multiplication, not a division
+    // by a power that varies.
+    lastEight =
+        zeros >= 8
+            ? 0
+            : (upToCount - dropDecimalDigits(upToCount, 8 - zeros) * powersOfTenU64[8 - zeros]) *
+                  powersOfTenU64[zeros];
   }
   const std::uint64_t last =
       lastWordWithPoint(eightDigits(static_cast<std::uint32_t>(lastEight)), decimals);
