@@ -109,9 +109,12 @@ bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked
   return readStepByStep(TokenScan{mantissa, exponent});
 }
 
-// Any token but the commonest: the rest of the scan, then its value.
-[[gnu::noinline]] ParseResult readOtherToken(const std::uint8_t* text, std::uint32_t length,
-                                             const std::uint8_t* at, const MantissaScan& mantissa) {
+// Any token but the commonest, its mantissa scanned: the rest of the scan,
+// then its value.
+[[gnu::always_inline]] inline ParseResult readPastMantissa(const std::uint8_t* text,
+                                                           std::uint32_t length,
+                                                           const std::uint8_t* at,
+                                                           const MantissaScan& mantissa) {
   const std::uint8_t* const end = text + length;
   if (at == text && at != end && *at == ' ') {
     const TokenScan scan = scanToken(text, length);  // blanks first: the scan again past them
@@ -153,7 +156,31 @@ constexpr std::uint32_t longText = 16;
   MantissaScan scan;
   const std::uint8_t* const at = scanMantissa<DigitSteps::eightAtATime>(text, end, scan);
   if (at == end && isShort(scan)) return readShort(scan);
-  return readOtherToken(text, length, at, scan);
+  return readPastMantissa(text, length, at, scan);
+}
+
+// A text shorter than that but the commonest token, scanned again from its
+// start: so the commonest token's path keeps its scan in registers, and
+// hands nothing on.
+[[gnu::noinline]] ParseResult readOtherShortText(const std::uint8_t* text, std::uint32_t length) {
+  MantissaScan scan;
+  const std::uint8_t* const at = scanMantissa(text, text + length, scan);
+  return readPastMantissa(text, length, at, scan);
+}
+
+// A short text whose 1 to 19 digits are followed by more: an exponent,
+// scaled at once in integers where the text is all number and the scale
+// stays in the normal range; any other text scanned again from its start.
+// Its sign is its first byte, and every argument rides in a register.
+[[gnu::noinline]] ParseResult readShortThenMore(const std::uint8_t* text, std::uint32_t length,
+                                                const std::uint8_t* at, std::uint64_t integer,
+                                                std::int64_t fractionDigits) {
+  std::int32_t scale = 0;
+  Unpacked value = soft::unpackInteger(integer);
+  if (scanExponentTo(at, text + length, fractionDigits, scale) == nullptr &&
+      scaleInIntegers(value, scale))
+    return readPacked(value, *text == '-', NumberPath::readScaledInIntegers);
+  return readOtherShortText(text, length);
 }
 
 }  // namespace
@@ -166,8 +193,11 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
   const std::uint8_t* const end = text + length;
   MantissaScan scan;
   const std::uint8_t* const at = scanMantissa(text, end, scan);
-  if (at == end && isShort(scan)) return readShort(scan);
-  return readOtherToken(text, length, at, scan);
+  if (isShort(scan)) {
+    if (at == end) return readShort(scan);
+    return readShortThenMore(text, length, at, scan.integer, scan.fractionDigits);
+  }
+  return readOtherShortText(text, length);
 }
 
 }  // namespace max3

@@ -120,33 +120,43 @@ template <DigitSteps steps = DigitSteps::byByte>
 // either way. Holding the exponent here keeps it from overflowing.
 inline constexpr std::int64_t exponentCeiling = 100'000'000'000'000'000;
 
-// What follows the digits: nothing, or an exponent, E or e, a sign perhaps
-// and at least one digit; anything else is an error at its byte. Sets the
-// scale and the error position.
-inline void scanExponent(const std::uint8_t* text, const std::uint8_t* at, const std::uint8_t* end,
-                         const MantissaScan& mantissa, ExponentScan& scan) {
-  const auto failAt = [text, &scan](const std::uint8_t* where) {
-    scan.errorPosition = (where - text) + 1;
-  };
-  scan.errorPosition = 0;
-  scan.scale = 0;
-  if (mantissa.digitsStart == end) return failAt(end);  // nothing past blanks and the sign
+// What follows a number's digits, to the end of the text: nothing, or an
+// exponent, E or e, a sign perhaps and at least one digit. Sets the scale
+// that it gives with `fractionDigits` digits after the point, held within
+// the scaling limit; returns the first byte that does not fit (`end` where
+// more was needed), or nullptr when all of them do, the scale then set.
+inline const std::uint8_t* scanExponentTo(const std::uint8_t* at, const std::uint8_t* end,
+                                          std::int64_t fractionDigits, std::int32_t& scale) {
   std::int64_t exponent = 0;
   if (at != end) {
-    if (*at != 'E' && *at != 'e') return failAt(at);
+    if (*at != 'E' && *at != 'e') return at;
     bool negativeExponent = false;
     if (++at != end && (*at == '-' || *at == '+')) negativeExponent = *at++ == '-';
-    if (at == end) return failAt(at);
+    if (at == end) return at;
     do {
-      if (!isDigitByte(*at)) return failAt(at);
+      if (!isDigitByte(*at)) return at;
       if (exponent < exponentCeiling) exponent = exponent * 10 + (*at - '0');
     } while (++at != end);
     if (negativeExponent) exponent = -exponent;
   }
-  std::int64_t n = exponent - mantissa.fractionDigits;
+  std::int64_t n = exponent - fractionDigits;
   if (n > scaleLimit) n = scaleLimit;
   if (n < -scaleLimit) n = -scaleLimit;
-  scan.scale = static_cast<std::int32_t>(n);
+  scale = static_cast<std::int32_t>(n);
+  return nullptr;
+}
+
+// What follows the digits of `mantissa`, scanned from `at`: sets the scale
+// and the error position.
+inline void scanExponent(const std::uint8_t* text, const std::uint8_t* at, const std::uint8_t* end,
+                         const MantissaScan& mantissa, ExponentScan& scan) {
+  scan.errorPosition = 0;
+  scan.scale = 0;
+  // Nothing past blanks and the sign is no number either.
+  const std::uint8_t* const stop =
+      mantissa.digitsStart == end ? end
+                                  : scanExponentTo(at, end, mantissa.fractionDigits, scan.scale);
+  if (stop != nullptr) scan.errorPosition = (stop - text) + 1;
 }
 
 // The whole scan of a text; blanks before the sign are skipped.
