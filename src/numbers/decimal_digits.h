@@ -77,16 +77,27 @@ inline void writeEightDigits(std::uint32_t n, void* out) {
   std::memcpy(out, &word, sizeof word);
 }
 
-// The eighteen digits of v < 10^18, with leading zeros.
-inline void writeEighteenDigits(std::uint64_t v, char* out) {
+// The eighteen digits of v < 10^18, with leading zeros, as words in memory
+// order: the first two, then eight and eight.
+struct EighteenDigits {
+  std::uint16_t pair;
+  std::uint64_t high;
+  std::uint64_t low;
+};
+inline EighteenDigits eighteenDigits(std::uint64_t v) {
   constexpr std::uint64_t tenToThe16 = tenToThe8 * tenToThe8;
   assert(v < tenToThe16 * 100);
-  const auto pair = static_cast<std::size_t>(v / tenToThe16);
   const std::uint64_t rest = v % tenToThe16;
-  out[0] = digitPairs[2 * pair];
-  out[1] = digitPairs[2 * pair + 1];
-  writeEightDigits(static_cast<std::uint32_t>(rest / tenToThe8), out + 2);
-  writeEightDigits(static_cast<std::uint32_t>(rest % tenToThe8), out + 10);
+  return {digitPair(static_cast<std::size_t>(v / tenToThe16)),
+          eightDigits(static_cast<std::uint32_t>(rest / tenToThe8)),
+          eightDigits(static_cast<std::uint32_t>(rest % tenToThe8))};
+}
+
+inline void writeEighteenDigits(std::uint64_t v, char* out) {
+  const EighteenDigits digits = eighteenDigits(v);
+  std::memcpy(out, &digits.pair, sizeof digits.pair);
+  std::memcpy(out + 2, &digits.high, sizeof digits.high);
+  std::memcpy(out + 10, &digits.low, sizeof digits.low);
 }
 
 // v / 10^k for v < 2^62, k from 1 to 18, as a multiplication: with s the

@@ -192,13 +192,29 @@ inline bool shortFieldInRegisters(ShortText& text, const FixedDigits& d, bool ne
   return true;
 }
 
+// D[count - 7] .. D[count] of a run of D[1] .. D[18] and zeros after them,
+// for count from 9 on, as a word in memory order: taken from the run's words
+// by a shift, not computed again. D[k] is byte k + 5 of the words one after
+// another, the pair in the top two bytes of the first, so D[count - 7] is
+// byte count - 2; from count 26 on the eight are zeros.
+inline std::uint64_t lastEightOfRun(const EighteenDigits& run, std::int32_t count) {
+  assert(count >= 9);
+  constexpr std::uint64_t zeroDigits = 0x3030'3030'3030'3030u;
+  const std::uint64_t words[5] = {std::uint64_t{run.pair} << 48, run.high, run.low, zeroDigits,
+                                  zeroDigits};
+  const std::int32_t start = (count < 26 ? count : 26) - 2;
+  const std::uint64_t* const word = words + (start >> 3);
+  const unsigned shift = 8 * static_cast<unsigned>(start & 7);
+  return (word[0] >> shift) | ((word[1] << 1) << (63 - shift));
+}
+
 // A fixed field of more than eight digits (up to 37 integer digits and 6
 // decimals, a width of at most 32), stored straight into the text, so that
 // no byte is read back: blanks first; then D[0] .. D[18] as one run, placed
 // so that the first digit shown lands where it belongs, with zeros after
-// D[18]; then the last eight bytes, the point among them, built in
-// registers as the short field builds them; last the byte before the
-// digits, which the run's D[0] may have covered, and the length.
+// D[18]; then the last eight bytes, the point among them, shifted out of
+// the run's words; last the byte before the digits, which the run's D[0]
+// may have covered, and the length.
 inline bool wideFieldInText(ShortText& text, const FixedDigits& d, bool negative,
                             std::int32_t width, std::int32_t decimals) {
   if constexpr (!wordsInMemoryOrder) return false;
@@ -219,22 +235,12 @@ inline bool wideFieldInText(ShortText& text, const FixedDigits& d, bool negative
   std::uint8_t* const runStart =
       reinterpret_cast<std::uint8_t*>(&text) + offsetof(ShortText, lead) + first + carried;
   runStart[0] = static_cast<std::uint8_t>('0' + carried);
-  writeEighteenDigits(run - (carried != 0 ? tenToThe18 : 0), reinterpret_cast<char*>(runStart + 1));
-  // The last eight digits, D[count - 7] .. D[count], zeros past D[18].
-  std::uint64_t lastEight = upToCount % tenToThe8;
-  if (count > generatedDigits) {
-    std::memset(runStart + generatedDigits + 1, '0', 32);
-    const std::int32_t zeros = count - generatedDigits;
-    // The digits below 10^(8 - zeros), by a multiplication, not a division
-    // by a power that varies.
-    lastEight =
-        zeros >= 8
-            ? 0
-            : (upToCount - dropDecimalDigits(upToCount, 8 - zeros) * powersOfTenU64[8 - zeros]) *
-                  powersOfTenU64[zeros];
-  }
-  const std::uint64_t last =
-      lastWordWithPoint(eightDigits(static_cast<std::uint32_t>(lastEight)), decimals);
+  const EighteenDigits digits = eighteenDigits(run - (carried != 0 ? tenToThe18 : 0));
+  std::memcpy(runStart + 1, &digits.pair, sizeof digits.pair);
+  std::memcpy(runStart + 3, &digits.high, sizeof digits.high);
+  std::memcpy(runStart + 11, &digits.low, sizeof digits.low);
+  if (count > generatedDigits) std::memset(runStart + generatedDigits + 1, '0', 32);
+  const std::uint64_t last = lastWordWithPoint(lastEightOfRun(digits, count), decimals);
   std::memcpy(text.bytes + size - 8, &last, sizeof last);
   if (first > 0) text.bytes[first - 1] = negative ? '-' : ' ';
   text.length = static_cast<std::uint8_t>(size);
