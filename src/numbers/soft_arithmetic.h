@@ -8,6 +8,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 #include "numbers/extended_bits.h"
@@ -138,11 +139,14 @@ inline ExtendedBits packExtended(Wide v, bool negative, ArithmeticFlags& flags) 
   return packNormal(rounded, negative);
 }
 
-// x to the nearest integer, ties to even, for x below 2^63.
+// x to the nearest integer, ties to even, for x below 2^63: the integer
+// and the fraction each one shift of the significand, the binary point
+// from 1 to 64 bits up.
 inline std::uint64_t roundToInteger(Unpacked x) {
   if (x.significand == 0 || x.exponent < -1) return 0;  // below one half
-  const std::int32_t shift = 63 - x.exponent;           // from 0 to 64
-  return roundHighWord(shiftRightSticky({x.significand, 0}, static_cast<std::uint32_t>(shift)));
+  assert(x.exponent <= 62);
+  const auto point = static_cast<std::uint32_t>(63 - x.exponent);
+  return roundHighWord({(x.significand >> 1) >> (point - 1), x.significand << (64 - point)});
 }
 
 // The bits of the double nearest to a normal magnitude of the doubles'
