@@ -64,6 +64,22 @@ inline bool exponentFieldInRegisters(ShortText& text, bool negative, const Expon
 #if MAX3_FIELD_FRAME
   if constexpr (!wordsInMemoryOrder) return false;
   if (width > 16) return false;
+  const ExponentTail bytes = exponentTail(d.exponent);
+  if (d.shown == 2) {
+    // The common field's form, two digits shown: ten bytes, in two words.
+    const std::uint16_t digits = digitPair(static_cast<std::size_t>(d.digits));
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, bytes.bytes, sizeof bytes.bytes);
+    const std::uint64_t first = std::uint64_t{static_cast<std::uint8_t>(negative ? '-' : ' ')} |
+                                std::uint64_t{digits & 0xFFu} << 8 | std::uint64_t{'.'} << 16 |
+                                std::uint64_t{digits & 0xFF00u} << 16 | tail << 32;
+    const std::uint64_t second = tail >> 32;
+    std::memcpy(text.bytes, &first, sizeof first);
+    std::memcpy(text.bytes + 8, &second, sizeof second);
+    text.length = static_cast<std::uint8_t>(2 + exponentFormOverhead);
+    notePath(NumberPath::fieldExponentInRegisters);
+    return true;
+  }
   const std::uint64_t word =
       eightDigits(static_cast<std::uint32_t>(d.digits * powersOfTenU64[8 - d.shown]));
   using Frame = FieldFrame;
@@ -72,7 +88,6 @@ inline bool exponentFieldInRegisters(ShortText& text, bool negative, const Expon
       (Frame{word & 0xFF} | Frame{'.'} << 8 | Frame{word & ~std::uint64_t{0xFF}} << 8) &
       ((Frame{1} << (8 * (d.shown + 1))) - 1);
   std::uint64_t tail = 0;
-  const ExponentTail bytes = exponentTail(d.exponent);
   std::memcpy(&tail, bytes.bytes, sizeof bytes.bytes);
   const Frame field = Frame{static_cast<std::uint8_t>(negative ? '-' : ' ')} | mantissa << 8 |
                       Frame{tail} << (8 * (d.shown + 2));
