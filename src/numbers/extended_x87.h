@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "numbers/extended_bits.h"
+#include "numbers/path_probe.h"
 #include "numbers/soft_arithmetic.h"
 
 namespace max3 {
@@ -157,6 +158,7 @@ class X87Extended {
   [[gnu::noinline]] double toOtherDouble(ArithmeticFlags& flags) const {
     double narrowed;
     if (soft::narrowToFiniteDouble(bits_, narrowed)) return narrowed;
+    notePath(NumberPath::storeOnTheUnit);
     // Below the threshold is every value that stores silently; the one
     // comparison is unordered for a NaN and for a refused encoding.
     const long double value = onUnit();

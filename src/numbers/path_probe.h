@@ -19,6 +19,9 @@ enum class NumberPath : std::uint8_t {
   // Scaling in integers: a quotient by a table power at a tie, decided by
   // the division.
   divisionDecidesATie,
+  // Storing to a double, on the x87 unit: a zero, a denormal encoding, an
+  // infinity, a NaN, a refused encoding or an overflow.
+  storeOnTheUnit,
   // Writing a field.
   fieldDirect,            // straight from the value times 10^decimals
   fieldDirectNearAHalf,   // the same below 10, near a half, by the digit rule

@@ -97,6 +97,35 @@ TEST(ReadingPath, ALongTokenBeyondTheRangeOverflows) {
   EXPECT_TRUE(result.value.isInfinite());
 }
 
+// Storing to a double: every normal value that stores silently in
+// integers, beyond and below the doubles' normal exponents too; on the x87
+// build the unit only for the rest, and on the software build never.
+TEST(StorePath, TheUnitOnlyForTheValuesOutsideTheNormalOnes) {
+  struct StoreCase {
+    ExtendedBits value;
+    bool onTheUnit;
+  };
+  constexpr std::int32_t bias = extendedExponentBias;
+  const StoreCase cases[] = {
+      {{0xFFFFFFFFFFFFFBFFu, bias + 1023}, false},  // just below the overflow threshold
+      {{0x8000000000000000u, bias - 1023}, false},  // a denormal double
+      {{0xC000000000000000u, bias - 1329}, false},  // far below the denormals: zero
+      {doubleOverflowThreshold, true},              // overflows
+      {{0, 0}, true},                               // zero
+      {{1, 0}, true},                               // an extended denormal
+      {{0x8000000000000000u, 0x7FFF}, true},        // infinity
+      {{0xC000000000000000u, 0x7FFF}, true},        // a NaN
+  };
+  for (const StoreCase& c : cases) {
+    const PathCounts counts;
+    ArithmeticFlags flags = 0;
+    static_cast<void>(Extended::fromBits(c.value).toDouble(flags));
+    EXPECT_EQ(counts.taken(NumberPath::storeOnTheUnit),
+              c.onTheUnit && !MAX3_SOFT_EXTENDED ? 1u : 0u)
+        << imageOf(c.value);
+  }
+}
+
 struct WriteCase {
   ExtendedBits value;
   std::int32_t width;
