@@ -23,7 +23,7 @@ ReadNumber readReal(TextChannel& channel) {
 
   // Parsed as characters of the process's encoding, as the token was typed.
   length = platform::narrowToCharacters(token, length);
-  const ParseResult parsed = parseReal(token, length);
+  const ParseResult parsed = parseRealToStore(token, length);
   // An overflow leaves at once, with nothing recorded.
   if (parsed.flags != 0) return {parsed.value, parsed.flags};
   if (parsed.errorPosition != 0) pendingIoError = invalidNumericInput;

@@ -18,9 +18,10 @@ struct ReadNumber {
 };
 
 // Skips blanks (bytes 0 to 32), takes one token of at most 64 bytes and
-// returns its value. A token that is no number records 106; one beyond the
-// extended range records nothing and comes back with the overflow flag. At
-// the end of input: positive zero.
+// returns its value, as it stores to a double (parseRealToStore). A token
+// that is no number records 106; one beyond the extended range records
+// nothing and comes back with the overflow flag. At the end of input:
+// positive zero.
 ReadNumber readReal(TextChannel& channel);
 
 // Consumes input through the next LF, or up to the end of input.

@@ -18,6 +18,10 @@ namespace {
 constexpr std::uint64_t largestExact = (UINT64_MAX - 9) / 10;
 constexpr std::int64_t digitsThatAlwaysFit = 19;
 
+// What a reading gives: the token's extended value itself, or a value that
+// stores to a double as that one does.
+enum class Reading { exact, toStore };
+
 // The reference way, for every text and value: the digits' value by steps
 // v <- v * 10 + d (exact while v is an integer that fits 64 bits, then each
 // step rounded in the arithmetic), scaled by scaleByPowerOfTen, then the
@@ -92,11 +96,33 @@ bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked
   return {Extended::fromBits(soft::packNormal(value, negative)), 0, 0};
 }
 
+// A value below 10^-330 stores as a zero of its sign, whatever its digits
+// and however its steps round: half the smallest denormal double, 2^-1075,
+// is above 2.4 * 10^-324, and each of the few steps' roundings moves a value
+// by at most a part in 2^63. The digits' value is below 10^(digits + scale).
+constexpr std::int64_t belowEveryDouble = -330;
+
+// Where the value is read only to be stored, a token whose value stores as
+// a zero is given the smallest normal extended value of its sign, which
+// stores as that zero with no flag, and takes no step.
+template <Reading reading>
+[[gnu::always_inline]] inline bool storesAsZero(std::int64_t digits, std::int32_t scale) {
+  return reading == Reading::toStore && digits + scale < belowEveryDouble;
+}
+inline ParseResult storedAsZero(bool negative) {
+  notePath(NumberPath::readStoredAsZero);
+  return {Extended::fromBits(soft::packNormal({soft::topBit, soft::minNormalExponent}, negative)),
+          0, 0};
+}
+
 // A scanned token but the commonest: in integers where every step stays in
 // the normal range, else step by step.
+template <Reading reading>
 [[gnu::always_inline]] inline ParseResult readScanned(const MantissaScan& mantissa,
                                                       const ExponentScan& exponent) {
   if (exponent.errorPosition != 0) return readStepByStep(TokenScan{mantissa, exponent});
+  if (storesAsZero<reading>(mantissa.digits, exponent.scale))
+    return storedAsZero(mantissa.negative);
   Unpacked value;
   if (mantissa.digits > digitsThatAlwaysFit) {
     if (longDigitsInIntegers(mantissa, exponent.scale, value))
@@ -111,6 +137,7 @@ bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked
 
 // Any token but the commonest, its mantissa scanned: the rest of the scan,
 // then its value.
+template <Reading reading>
 [[gnu::always_inline]] inline ParseResult readPastMantissa(const std::uint8_t* text,
                                                            std::uint32_t length,
                                                            const std::uint8_t* at,
@@ -118,11 +145,11 @@ bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked
   const std::uint8_t* const end = text + length;
   if (at == text && at != end && *at == ' ') {
     const TokenScan scan = scanToken(text, length);  // blanks first: the scan again past them
-    return readScanned(scan, scan);
+    return readScanned<reading>(scan, scan);
   }
   ExponentScan exponent;
   scanExponent(text, at, end, mantissa, exponent);
-  return readScanned(mantissa, exponent);
+  return readScanned<reading>(mantissa, exponent);
 }
 
 [[gnu::noinline]] ParseResult readRefused() {
@@ -148,6 +175,7 @@ inline bool isShort(const MantissaScan& scan) {
 // with no test of the bytes left, are as quick.
 constexpr std::uint32_t longText = 16;
 
+template <Reading reading>
 [[gnu::noinline]] ParseResult readLongText(const std::uint8_t* text, std::uint32_t length) {
   // Positions and digit counts are signed 32-bit numbers; a longer text is
   // refused where they end, before any byte of it is read.
@@ -156,48 +184,62 @@ constexpr std::uint32_t longText = 16;
   MantissaScan scan;
   const std::uint8_t* const at = scanMantissa<DigitSteps::eightAtATime>(text, end, scan);
   if (at == end && isShort(scan)) return readShort(scan);
-  return readPastMantissa(text, length, at, scan);
+  return readPastMantissa<reading>(text, length, at, scan);
 }
 
 // A text shorter than that but the commonest token, scanned again from its
 // start: so the commonest token's path keeps its scan in registers, and
 // hands nothing on.
+template <Reading reading>
 [[gnu::noinline]] ParseResult readOtherShortText(const std::uint8_t* text, std::uint32_t length) {
   MantissaScan scan;
   const std::uint8_t* const at = scanMantissa(text, text + length, scan);
-  return readPastMantissa(text, length, at, scan);
+  return readPastMantissa<reading>(text, length, at, scan);
 }
 
 // A short text whose 1 to 19 digits are followed by more: an exponent,
 // scaled at once in integers where the text is all number and the scale
 // stays in the normal range; any other text scanned again from its start.
 // Its sign is its first byte, and every argument rides in a register.
+template <Reading reading>
 [[gnu::noinline]] ParseResult readShortThenMore(const std::uint8_t* text, std::uint32_t length,
                                                 const std::uint8_t* at, std::uint64_t integer,
                                                 std::int64_t fractionDigits) {
   std::int32_t scale = 0;
-  Unpacked value = soft::unpackInteger(integer);
-  if (scanExponentTo(at, text + length, fractionDigits, scale) == nullptr &&
-      scaleInIntegers(value, scale))
-    return readPacked(value, *text == '-', NumberPath::readScaledInIntegers);
-  return readOtherShortText(text, length);
+  if (scanExponentTo(at, text + length, fractionDigits, scale) == nullptr) {
+    // Fewer than 20 digits.
+    if (storesAsZero<reading>(digitsThatAlwaysFit, scale)) return storedAsZero(*text == '-');
+    Unpacked value = soft::unpackInteger(integer);
+    if (scaleInIntegers(value, scale))
+      return readPacked(value, *text == '-', NumberPath::readScaledInIntegers);
+  }
+  return readOtherShortText<reading>(text, length);
 }
-
-}  // namespace
 
 // The commonest token, 1 to 19 digits with a point perhaps and nothing
 // more, at once. Any other goes on out of line, so that this path keeps few
 // values and saves few registers.
-ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
-  if (length >= longText) return readLongText(text, length);
+template <Reading reading>
+[[gnu::always_inline]] inline ParseResult readText(const std::uint8_t* text, std::uint32_t length) {
+  if (length >= longText) return readLongText<reading>(text, length);
   const std::uint8_t* const end = text + length;
   MantissaScan scan;
   const std::uint8_t* const at = scanMantissa(text, end, scan);
   if (isShort(scan)) {
     if (at == end) return readShort(scan);
-    return readShortThenMore(text, length, at, scan.integer, scan.fractionDigits);
+    return readShortThenMore<reading>(text, length, at, scan.integer, scan.fractionDigits);
   }
-  return readOtherShortText(text, length);
+  return readOtherShortText<reading>(text, length);
+}
+
+}  // namespace
+
+ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
+  return readText<Reading::exact>(text, length);
+}
+
+ParseResult parseRealToStore(const std::uint8_t* text, std::uint32_t length) {
+  return readText<Reading::toStore>(text, length);
 }
 
 }  // namespace max3

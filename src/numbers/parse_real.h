@@ -22,4 +22,10 @@ struct ParseResult {
 
 ParseResult parseReal(const std::uint8_t* text, std::uint32_t length);
 
+// The same error position and flags, and a value that stores to a double
+// with the same bits and flags as parseReal's: for a reader that stores at
+// once, as the dialogue does. A value far below the doubles' range is then
+// not computed: it stores as a zero.
+ParseResult parseRealToStore(const std::uint8_t* text, std::uint32_t length);
+
 }  // namespace max3

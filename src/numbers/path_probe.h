@@ -16,6 +16,7 @@ enum class NumberPath : std::uint8_t {
   readLongInIntegers,    // more than 19 digits
   readStepByStep,        // the arithmetic digit by digit: any other text or value
   readRefusedUnread,     // a text too long for its positions, refused unread
+  readStoredAsZero,      // to store: a value far below the doubles', not computed
   // Scaling in integers: a quotient by a table power at a tie, decided by
   // the division.
   divisionDecidesATie,

@@ -5,7 +5,9 @@
 //                        reference at the fields below, byte for byte;
 //   tokens SHARD SHARDS  every text of up to 7 bytes over "0-9 . + - e E",
 //                        read by parseReal and by the reference: the bits,
-//                        the flags and the error position.
+//                        the flags and the error position; and read to be
+//                        stored by parseRealToStore: the same but for the
+//                        bits, and the double stored with its flags.
 // Prints what it compared and what differed; exits 1 on any difference.
 #include <bit>
 #include <cstdint>
@@ -72,6 +74,13 @@ constexpr char alphabet[] = "0123456789.+-eE";
 constexpr std::uint64_t letters = sizeof alphabet - 1;
 constexpr int longestToken = 7;
 
+// The double a value stores as, and the store's flags.
+std::string storedImage(Extended value) {
+  ArithmeticFlags flags = 0;
+  const double stored = value.toDouble(flags);
+  return std::to_string(std::bit_cast<std::uint64_t>(stored)) + " " + std::to_string(flags);
+}
+
 void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
   // Token i of length L is i's L digits in base 15; all lengths in one row.
   std::uint64_t total = 0;
@@ -92,8 +101,12 @@ void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
         parseReal(reinterpret_cast<const std::uint8_t*>(token), static_cast<std::uint32_t>(length));
     const std::string text(token, static_cast<std::size_t>(length));
     const auto steps = reference::parse<Extended>(text);
+    const ParseResult toStore = parseRealToStore(reinterpret_cast<const std::uint8_t*>(token),
+                                                 static_cast<std::uint32_t>(length));
     const bool same = imageOf(fast.value.bits()) == imageOf(steps.value.bits()) &&
-                      fast.errorPosition == steps.errorPosition && fast.flags == steps.flags;
+                      fast.errorPosition == steps.errorPosition && fast.flags == steps.flags &&
+                      storedImage(toStore.value) == storedImage(steps.value) &&
+                      toStore.errorPosition == steps.errorPosition && toStore.flags == steps.flags;
     tally.note(same, same ? std::string()
                           : "\"" + text + "\" " + imageOf(fast.value.bits()) + " at " +
                                 std::to_string(fast.errorPosition) + " flags " +

@@ -39,12 +39,26 @@ std::string readingOf(Extended value, std::int64_t errorPosition, ArithmeticFlag
   return outcome + " stored " + std::to_string(std::bit_cast<std::uint64_t>(stored));
 }
 
+// The same without the value's own bits: what a reading to store gives.
+std::string storedReadingOf(Extended value, std::int64_t errorPosition, ArithmeticFlags flags) {
+  ArithmeticFlags storeFlags = 0;
+  const double stored = value.toDouble(storeFlags);
+  return "flags " + std::to_string(flags) + " at " + std::to_string(errorPosition) + " stored " +
+         std::to_string(std::bit_cast<std::uint64_t>(stored)) + " store flags " +
+         std::to_string(storeFlags);
+}
+
 void expectSameReading(const std::string& token) {
-  const ParseResult fast = parseReal(reinterpret_cast<const std::uint8_t*>(token.data()),
-                                     static_cast<std::uint32_t>(token.size()));
+  const auto* const text = reinterpret_cast<const std::uint8_t*>(token.data());
+  const auto length = static_cast<std::uint32_t>(token.size());
+  const ParseResult fast = parseReal(text, length);
   const auto steps = reference::parse<Extended>(token);
   ASSERT_EQ(readingOf(fast.value, fast.errorPosition, fast.flags),
             readingOf(steps.value, steps.errorPosition, steps.flags))
+      << token;
+  const ParseResult toStore = parseRealToStore(text, length);
+  ASSERT_EQ(storedReadingOf(toStore.value, toStore.errorPosition, toStore.flags),
+            storedReadingOf(steps.value, steps.errorPosition, steps.flags))
       << token;
 }
 
@@ -98,7 +112,11 @@ TEST(FastPaths, ReadingGivesTheReferencesBits) {
                             // Long texts, scanned eight bytes a step: the point, a blank, an
                             // exponent or a byte that is no digit at and within a step's bytes.
                             "12345678.12345678", "1234567.812345678", "   1234567890123456",
-                            "1234567890123456e-5", "12345678901234x6", "-.12345678901234567"})
+                            "1234567890123456e-5", "12345678901234x6", "-.12345678901234567",
+                            // About the bound below which a value read to be stored is a zero.
+                            "1e-400", "-1e-331", "99e-332", "1e-330", "9999999999999999999e-349",
+                            "123456789012345678901e-351", "2.4703282292062328e-324",
+                            "-2.4703282292062327e-324", "1e-329x"})
     expectSameReading(fixed);
   for (std::size_t i = 0; i < randomCount(); ++i) {
     expectSameReading(tokens.integerThatFits());

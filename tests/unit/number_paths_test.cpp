@@ -97,6 +97,30 @@ TEST(ReadingPath, ALongTokenBeyondTheRangeOverflows) {
   EXPECT_TRUE(result.value.isInfinite());
 }
 
+// Read to be stored, a value below 10^-330 is not computed: it stores as a
+// zero whatever its digits. Read exactly, it is.
+TEST(ReadingPath, AValueFarBelowTheDoublesIsAZeroOnlyWhereItIsToBeStored) {
+  for (const char* token : {"1e-400", "-7.5e-350", "123456789012345678901e-352"}) {
+    const auto* const text = reinterpret_cast<const std::uint8_t*>(token);
+    const auto length = static_cast<std::uint32_t>(std::strlen(token));
+    const PathCounts toStore;
+    const ParseResult stored = parseRealToStore(text, length);
+    EXPECT_EQ(toStore.taken(NumberPath::readStoredAsZero), 1u) << token;
+    const PathCounts exact;
+    const ParseResult read = parseReal(text, length);
+    EXPECT_EQ(exact.taken(NumberPath::readStoredAsZero), 0u) << token;
+    EXPECT_NE(imageOf(read.value.bits()), imageOf(stored.value.bits())) << token;
+    ArithmeticFlags flags = 0;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(stored.value.toDouble(flags)),
+              std::bit_cast<std::uint64_t>(read.value.toDouble(flags)))
+        << token;
+    EXPECT_EQ(flags, 0) << token;
+  }
+  const PathCounts nearer;
+  static_cast<void>(parseRealToStore(reinterpret_cast<const std::uint8_t*>("1e-329"), 6));
+  EXPECT_EQ(nearer.taken(NumberPath::readStoredAsZero), 0u);
+}
+
 // Storing to a double: every normal value that stores silently in
 // integers, beyond and below the doubles' normal exponents too; on the x87
 // build the unit only for the rest, and on the software build never.
