@@ -22,7 +22,7 @@ inline double max3ReadStore(const char* token) {
 
 // A stored double written in the 8:3 field.
 inline ShortText max3Write(double value) {
-  return formatFixed(Extended::fromDouble(value), 8, 3);
+  return formatFixed(value, 8, 3);
 }
 
 inline ShortText max3ReadStoreWrite(const char* token) {

@@ -142,7 +142,7 @@ void Max3ThroughTheChannels(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < tokenCount; ++i) {
       const double value = stored(readReal(inputChannel()).value);
-      writeFixed(outputChannel(), Extended::fromDouble(value), 8, 3);
+      writeFixed(outputChannel(), value, 8, 3);
     }
   }
   prepareChannels(platform::standardStreams());

@@ -14,8 +14,11 @@ int main(int argc, char** argv) {
   const char* token = argc > 1 ? argv[1] : "7.5";
   const ParseResult parsed = parseReal(reinterpret_cast<const std::uint8_t*>(token),
                                        static_cast<std::uint32_t>(std::strlen(token)));
-  writeFixed(outputChannel(), parsed.value, 8, 3);
+  ArithmeticFlags storeFlags = 0;
+  writeFixed(outputChannel(), parsed.value.toDouble(storeFlags), 8, 3);
   writeLine(outputChannel());
   closeChannels();
-  return parsed.flags == 0 && parsed.errorPosition == 0 && pendingIoError == 0 ? 0 : 1;
+  return parsed.flags == 0 && storeFlags == 0 && parsed.errorPosition == 0 && pendingIoError == 0
+             ? 0
+             : 1;
 }

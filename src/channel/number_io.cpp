@@ -37,8 +37,7 @@ void skipLine(TextChannel& channel) {
   }
 }
 
-TextChannel& writeFixed(TextChannel& channel, Extended x, std::int32_t width,
-                        std::int32_t decimals) {
+TextChannel& writeFixed(TextChannel& channel, double x, std::int32_t width, std::int32_t decimals) {
   return writePadded(channel, formatFixed(x, width, decimals), width);
 }
 

@@ -27,8 +27,8 @@ ReadNumber readReal(TextChannel& channel);
 // Consumes input through the next LF, or up to the end of input.
 void skipLine(TextChannel& channel);
 
-// The field of formatFixed, appended with writePadded at the full width.
-TextChannel& writeFixed(TextChannel& channel, Extended x, std::int32_t width,
-                        std::int32_t decimals);
+// The field of formatFixed for a stored double, appended with writePadded
+// at the full width.
+TextChannel& writeFixed(TextChannel& channel, double x, std::int32_t width, std::int32_t decimals);
 
 }  // namespace max3

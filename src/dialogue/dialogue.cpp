@@ -68,7 +68,7 @@ StoredNumbers runDialogue() {
 
     const double largest = largestOf(stored.values[0], stored.values[1], stored.values[2]);
     writeText(output, resultLabel);
-    writeFixed(output, Extended::fromDouble(largest), resultField.width, resultField.decimals);
+    writeFixed(output, largest, resultField.width, resultField.decimals);
     writeLine(output);
     checkIo();
 

@@ -158,15 +158,13 @@ std::uint64_t fieldDigitsNearAHalf(Unpacked a, std::int32_t decimals);
 // The shortest way to the common field: 1 to 6 decimals, a width of at most
 // 16, a zero or a normal value whose digits are at most eight, and not near
 // a half from 10 on. False, with nothing written, for any other.
-[[gnu::always_inline]] inline bool directField(ShortText& text, ExtendedBits bits,
+[[gnu::always_inline]] inline bool directField(ShortText& text, Unpacked a, bool negative,
                                                std::int32_t width, std::int32_t decimals) {
   if (decimals < 1 || decimals > 6 || width < 0 || width > 16) return false;
-  Unpacked a;
   std::uint64_t rounded;
-  if (!soft::unpackNormal(bits, a) || !roundDirectly(a, decimals, rounded)) return false;
-  if (!fieldInRegisters(text, eightDigits(static_cast<std::uint32_t>(rounded)),
-                        (bits.signExponent & 0x8000) != 0, integerDigitsOf(rounded, decimals),
-                        decimals, width))
+  if (!roundDirectly(a, decimals, rounded)) return false;
+  if (!fieldInRegisters(text, eightDigits(static_cast<std::uint32_t>(rounded)), negative,
+                        integerDigitsOf(rounded, decimals), decimals, width))
     return false;
   notePath(NumberPath::fieldDirect);
   return true;

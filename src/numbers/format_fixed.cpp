@@ -42,14 +42,43 @@ namespace {
   writeFixedField(text, form, negative, width, decimals > maxDecimals ? maxDecimals : decimals);
 }
 
+// A double that is no zero and no normal one, widened: out of line, where
+// the x87 build's widening may take the unit.
+[[gnu::noinline]] void formatOtherDouble(ShortText& text, double x, std::int32_t width,
+                                         std::int32_t decimals) {
+  formatOtherField(text, Extended::fromDouble(x), width, decimals);
+}
+
+// The direct field of a zero or a normal value, the common field's shifts
+// and masks constants.
+[[gnu::always_inline]] inline bool directFieldOf(ShortText& text, Unpacked a, bool negative,
+                                                 std::int32_t width, std::int32_t decimals) {
+  return width == commonField.width && decimals == commonField.decimals
+             ? directField(text, a, negative, commonField.width, commonField.decimals)
+             : directField(text, a, negative, width, decimals);
+}
+
 }  // namespace
 
 ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals) {
   ShortText text;
-  const bool direct = width == commonField.width && decimals == commonField.decimals
-                          ? directField(text, x.bits(), commonField.width, commonField.decimals)
-                          : directField(text, x.bits(), width, decimals);
-  if (!direct) formatOtherField(text, x, width, decimals);
+  const ExtendedBits bits = x.bits();
+  Unpacked a;
+  if (!soft::unpackNormal(bits, a) ||
+      !directFieldOf(text, a, (bits.signExponent & 0x8000) != 0, width, decimals))
+    formatOtherField(text, x, width, decimals);
+  return text;
+}
+
+ShortText formatFixed(double x, std::int32_t width, std::int32_t decimals) {
+  ShortText text;
+  Unpacked a;
+  bool negative;
+  if (!soft::unpackNormalDouble(x, a, negative)) {
+    formatOtherDouble(text, x, width, decimals);
+  } else if (!directFieldOf(text, a, negative, width, decimals)) {
+    formatOtherField(text, Extended::fromBits(soft::packNormal(a, negative)), width, decimals);
+  }
   return text;
 }
 

@@ -173,6 +173,20 @@ inline std::uint64_t doubleBits(Unpacked x, bool negative) {
 
 // --- Doubles of the normal range, in a few integer steps ---
 
+// A zero or a normal double, unpacked exactly with its sign; false for
+// denormals, infinities and NaNs.
+inline bool unpackNormalDouble(double value, Unpacked& unpacked, bool& negative) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto field = static_cast<std::uint32_t>((bits >> 52) & 0x7FF);
+  negative = (bits >> 63) != 0;
+  if (field - 1 >= 0x7FE) {
+    unpacked = {};
+    return (bits << 1) == 0;
+  }
+  unpacked = {topBit | (bits << 11), static_cast<std::int32_t>(field) - 1023};
+  return true;
+}
+
 // A normal double, widened exactly; false for zeros, denormals, infinities
 // and NaNs.
 inline bool widenNormalDouble(double value, ExtendedBits& widened) {

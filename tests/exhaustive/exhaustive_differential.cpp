@@ -1,8 +1,9 @@
 // Every case of two small spaces, through the fast and the step-by-step
 // ways, for make differential to run in shards over the cores:
 //   floats SHARD SHARDS  every 32-bit float but the NaNs, widened to a
-//                        double, written by formatFixed and by the
-//                        reference at the fields below, byte for byte;
+//                        double, written by formatFixed, from its extended
+//                        value and from the double, and by the reference
+//                        at the fields below, byte for byte;
 //   tokens SHARD SHARDS  every text of up to 7 bytes over "0-9 . + - e E",
 //                        read by parseReal and by the reference: the bits,
 //                        the flags and the error position; and read to be
@@ -60,8 +61,9 @@ void compareFloats(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
     const Extended x = Extended::fromDouble(value);
     for (const Field& f : fields) {
       const ShortText fast = formatFixed(x, f.width, f.decimals);
+      const ShortText fromDouble = formatFixed(static_cast<double>(value), f.width, f.decimals);
       const std::string steps = reference::format(x, f.width, f.decimals);
-      const bool same = fast.view() == steps;
+      const bool same = fast.view() == steps && fromDouble.view() == steps;
       tally.note(same, same ? std::string()
                             : imageOf(x.bits()) + " " + std::to_string(f.width) + ":" +
                                   std::to_string(f.decimals) + " \"" + std::string(fast.view()) +

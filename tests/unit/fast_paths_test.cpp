@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -135,6 +136,15 @@ void expectSameField(Extended value, std::int32_t width, std::int32_t decimals) 
       << imageOf(value.bits()) << " " << width << ":" << decimals;
 }
 
+// A stored double's field, from its extended value and from the double.
+void expectSameFields(double value, std::int32_t width, std::int32_t decimals) {
+  const Extended x = Extended::fromDouble(value);
+  expectSameField(x, width, decimals);
+  ASSERT_EQ(std::string(formatFixed(value, width, decimals).view()),
+            reference::format(x, width, decimals))
+      << imageOf(x.bits()) << " as a double " << width << ":" << decimals;
+}
+
 TEST(FastPaths, WritingGivesTheReferencesField) {
   std::mt19937_64 random(16);
   const auto below = [&random](std::uint64_t n) { return random() % n; };
@@ -155,12 +165,12 @@ TEST(FastPaths, WritingGivesTheReferencesField) {
     const double seventeenthHalf = std::ldexp(static_cast<double>(2 * below(1u << 21) + 1), -18);
     for (const double value : {anyDouble, field, halfway, nearHalf, -nearHalf, seventeenthHalf}) {
       if (std::isnan(value)) continue;
-      expectSameField(Extended::fromDouble(value), 8, 3);
-      expectSameField(Extended::fromDouble(value), static_cast<std::int32_t>(below(30)),
-                      static_cast<std::int32_t>(below(25)) - 2);
+      expectSameFields(value, 8, 3);
+      expectSameFields(value, static_cast<std::int32_t>(below(30)),
+                       static_cast<std::int32_t>(below(25)) - 2);
     }
     for (const double value : {otherHalf, nearOtherHalf, -nearOtherHalf, seventeenthHalf})
-      expectSameField(Extended::fromDouble(value), static_cast<std::int32_t>(below(17)), decimals);
+      expectSameFields(value, static_cast<std::int32_t>(below(17)), decimals);
     // Extended values beyond the doubles, and denormals.
     const ExtendedBits bits{random() | (1ull << 63), static_cast<std::uint16_t>(1 + below(0x7FFE))};
     expectSameField(Extended::fromBits(bits), 8, 3);
@@ -169,6 +179,14 @@ TEST(FastPaths, WritingGivesTheReferencesField) {
   }
   expectSameField(Extended::infinity(), 8, 3);
   expectSameField(Extended::infinity().negated(), 8, 3);
+  // A double that is no normal one, from the double as from its extended value.
+  for (const double value :
+       {0.0, -0.0, 4.9406564584124654e-324, -2.2250738585072009e-308,
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_EQ(std::string(formatFixed(value, 8, 3).view()),
+              std::string(formatFixed(Extended::fromDouble(value), 8, 3).view()))
+        << value;
 }
 
 }  // namespace

@@ -124,15 +124,15 @@ TEST_F(ReadingFromTheChannel, SkipLineStopsAtEndOfInput) {
 
 TEST(WriteFixed, AWidthOfAnySizeBelowTheTextAddsNoBlank) {
   testing::FakePlatform fake;
-  writeFixed(outputChannel(), Extended::fromDouble(7.5), least, 3);
-  writeFixed(outputChannel(), Extended::infinity(), least, least);
+  writeFixed(outputChannel(), 7.5, least, 3);
+  writeFixed(outputChannel(), std::numeric_limits<double>::infinity(), least, least);
   closeChannels();
   EXPECT_EQ(fake.delivered, "7.500+Inf");
 }
 
 TEST(WriteFixed, OneAppendUpTo255AndTheRestOfTheBlanksInFront) {
   testing::FakePlatform fake;
-  writeFixed(outputChannel(), Extended::fromDouble(7.5), 300, 3);
+  writeFixed(outputChannel(), 7.5, 300, 3);
   closeChannels();
   EXPECT_EQ(fake.delivered, std::string(295, ' ') + "7.500");
 }
