@@ -75,13 +75,15 @@ fuzz-long:
 	fuzz/run 600
 
 # Cost per number beside strtod and snprintf, each timing as a ratio to its
-# standard peer for the x87 and the software builds, the instructions per
-# number beside std::from_chars, then whole runs beside two peers.
+# standard peer for the x87 and the software builds, each token's, the
+# instructions per number beside std::from_chars, then whole runs beside two
+# peers.
 bench:
 	@$(ENSURE) program bench
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
-	./build/$(PRESET)/bench/read_write_bench
+	./build/$(PRESET)/bench/read_write_bench --benchmark_filter=-Token/
 	bench/ratios
+	PRESET=$(PRESET) bench/token_ratios
 	PRESET=$(PRESET) bench/instructions_per_number
 	bench/whole_run
 

@@ -1,9 +1,10 @@
 // Cost per number of reading a token, storing it as a double and writing it
 // in the 8:3 field, beside the fastest standard conversions (std::from_chars
 // with std::to_chars) and strtod / strtold followed by snprintf("%8.3f");
-// reading and writing apart, each beside its standard peer; and the mix in a
-// random order, where no branch can learn its sequence, beside the fixed one.
-// bench/ratios gives each as a ratio to its peer in the same run.
+// reading and writing apart, each beside its standard peer; the mix in a
+// random order, where no branch can learn its sequence, beside the fixed one;
+// and each token alone. bench/ratios and bench/token_ratios give each as a
+// ratio to its peer in the same run.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -80,6 +81,31 @@ void ToChars(benchmark::State& state) {
   timeEach(state, storedMix(), bench::toChars);
 }
 BENCHMARK(ToChars);
+
+// Each token of the mix alone, its index the benchmark's argument: the
+// whole number, and reading alone.
+template <class Convert>
+void timeOneToken(benchmark::State& state, Convert convert) {
+  const std::array<const char*, 1> token{tokens[state.range(0)]};
+  timeEach(state, token, convert);
+  state.SetLabel(token[0]);
+}
+void Max3ReadStoreWriteToken(benchmark::State& state) {
+  timeOneToken(state, bench::max3ReadStoreWrite);
+}
+BENCHMARK(Max3ReadStoreWriteToken)->DenseRange(0, tokenCount - 1);
+void FromCharsToCharsToken(benchmark::State& state) {
+  timeOneToken(state, bench::fromCharsToChars);
+}
+BENCHMARK(FromCharsToCharsToken)->DenseRange(0, tokenCount - 1);
+void Max3ReadToken(benchmark::State& state) {
+  timeOneToken(state, bench::max3ReadStore);
+}
+BENCHMARK(Max3ReadToken)->DenseRange(0, tokenCount - 1);
+void FromCharsToken(benchmark::State& state) {
+  timeOneToken(state, bench::fromChars);
+}
+BENCHMARK(FromCharsToken)->DenseRange(0, tokenCount - 1);
 
 // 4,096 tokens drawn from the mix in one random order, the same for both: a
 // sequence too long for the branch predictor to learn.
