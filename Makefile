@@ -81,7 +81,7 @@ fuzz-long:
 bench:
 	@$(ENSURE) program bench
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
-	./build/$(PRESET)/bench/read_write_bench --benchmark_filter=-Token/
+	./build/$(PRESET)/bench/read_write_bench --benchmark_filter=-^Token/
 	bench/ratios
 	PRESET=$(PRESET) bench/token_ratios
 	PRESET=$(PRESET) bench/instructions_per_number

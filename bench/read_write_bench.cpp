@@ -85,27 +85,16 @@ BENCHMARK(ToChars);
 // Each token of the mix alone, its index the benchmark's argument: the
 // whole number, and reading alone.
 template <class Convert>
-void timeOneToken(benchmark::State& state, Convert convert) {
+void Token(benchmark::State& state, Convert convert) {
   const std::array<const char*, 1> token{tokens[state.range(0)]};
   timeEach(state, token, convert);
   state.SetLabel(token[0]);
 }
-void Max3ReadStoreWriteToken(benchmark::State& state) {
-  timeOneToken(state, bench::max3ReadStoreWrite);
-}
-BENCHMARK(Max3ReadStoreWriteToken)->DenseRange(0, tokenCount - 1);
-void FromCharsToCharsToken(benchmark::State& state) {
-  timeOneToken(state, bench::fromCharsToChars);
-}
-BENCHMARK(FromCharsToCharsToken)->DenseRange(0, tokenCount - 1);
-void Max3ReadToken(benchmark::State& state) {
-  timeOneToken(state, bench::max3ReadStore);
-}
-BENCHMARK(Max3ReadToken)->DenseRange(0, tokenCount - 1);
-void FromCharsToken(benchmark::State& state) {
-  timeOneToken(state, bench::fromChars);
-}
-BENCHMARK(FromCharsToken)->DenseRange(0, tokenCount - 1);
+BENCHMARK_CAPTURE(Token, Max3ReadStoreWrite, bench::max3ReadStoreWrite)
+    ->DenseRange(0, tokenCount - 1);
+BENCHMARK_CAPTURE(Token, FromCharsToChars, bench::fromCharsToChars)->DenseRange(0, tokenCount - 1);
+BENCHMARK_CAPTURE(Token, Max3Read, bench::max3ReadStore)->DenseRange(0, tokenCount - 1);
+BENCHMARK_CAPTURE(Token, FromChars, bench::fromChars)->DenseRange(0, tokenCount - 1);
 
 // 4,096 tokens drawn from the mix in one random order, the same for both: a
 // sequence too long for the branch predictor to learn.

@@ -29,7 +29,7 @@ inline constexpr std::int32_t maxDecimals = 216;
 ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals);
 
 // The field of a stored double: the text of formatFixed(Extended::fromDouble(x),
-// width, decimals), with the common field taken straight from the double's bits.
+// width, decimals), the direct field taken straight from the double's bits.
 ShortText formatFixed(double x, std::int32_t width, std::int32_t decimals);
 
 }  // namespace max3

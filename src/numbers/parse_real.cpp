@@ -1,8 +1,6 @@
 #include "numbers/parse_real.h"
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "numbers/integer_steps.h"
 #include "numbers/path_probe.h"

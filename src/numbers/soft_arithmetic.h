@@ -190,12 +190,10 @@ inline bool unpackNormalDouble(double value, Unpacked& unpacked, bool& negative)
 // A normal double, widened exactly; false for zeros, denormals, infinities
 // and NaNs.
 inline bool widenNormalDouble(double value, ExtendedBits& widened) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  const auto field = static_cast<std::uint32_t>((bits >> 52) & 0x7FF);
-  if (field - 1 >= 0x7FE) return false;
-  const auto sign = static_cast<std::uint16_t>((bits >> 63) << 15);
-  widened = {topBit | (bits << 12) >> 1,
-             static_cast<std::uint16_t>(sign | (field - 1023 + extendedExponentBias))};
+  Unpacked unpacked;
+  bool negative;
+  if (!unpackNormalDouble(value, unpacked, negative) || unpacked.significand == 0) return false;
+  widened = packNormal(unpacked, negative);
   return true;
 }
 
