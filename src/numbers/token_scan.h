@@ -7,6 +7,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -84,12 +85,15 @@ template <DigitSteps steps>
       at += 8;
     }
   }
+  // Counted up to 0 from the end, so that one step's test of the bytes left
+  // is the increment's own.
+  std::ptrdiff_t i = at - end;
   unsigned digit;
-  while (at != end && (digit = static_cast<unsigned>(*at) - '0') <= 9) {
+  while (i != 0 && (digit = static_cast<unsigned>(end[i]) - '0') <= 9) {
     integer = integer * 10 + digit;
-    ++at;
+    ++i;
   }
-  return at;
+  return end + i;
 }
 
 // The sign, the digits and the point: returns where they stop.
