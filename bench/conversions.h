@@ -14,10 +14,9 @@ namespace max3::bench {
 // Read and stored as a double, as the dialogue reads and stores it; no
 // token of the mix overflows.
 inline double max3ReadStore(const char* token) {
-  const ParseResult parsed = parseRealToStore(reinterpret_cast<const std::uint8_t*>(token),
-                                              static_cast<std::uint32_t>(std::strlen(token)));
-  ArithmeticFlags flags = 0;
-  return parsed.value.toDouble(flags);
+  return parseRealToStore(reinterpret_cast<const std::uint8_t*>(token),
+                          static_cast<std::uint32_t>(std::strlen(token)))
+      .value;
 }
 
 // A stored double written in the 8:3 field.

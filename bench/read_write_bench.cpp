@@ -26,11 +26,6 @@ using namespace max3;
 using bench::tokenCount;
 using bench::tokens;
 
-double stored(Extended value) {
-  ArithmeticFlags flags = 0;
-  return value.toDouble(flags);
-}
-
 // Times `convert` over each of `inputs`, each counted as a number.
 template <class Inputs, class Convert>
 void timeEach(benchmark::State& state, const Inputs& inputs, Convert convert) {
@@ -156,7 +151,7 @@ void Max3ThroughTheChannels(benchmark::State& state) {
   prepareChannels(memoryStreams);
   for (auto _ : state) {
     for (int i = 0; i < tokenCount; ++i) {
-      const double value = stored(readReal(inputChannel()).value);
+      const double value = readReal(inputChannel()).value;
       writeFixed(outputChannel(), value, 8, 3);
     }
   }
@@ -177,7 +172,7 @@ void ReadAndSkipALongLine(benchmark::State& state) {
     prepareChannels(memoryStreams);
     served = 0;
     for (int i = 0; i < 3; ++i)
-      benchmark::DoNotOptimize(stored(readReal(inputChannel()).value));
+      benchmark::DoNotOptimize(readReal(inputChannel()).value);
     skipLine(inputChannel());
   }
   prepareChannels(platform::standardStreams());

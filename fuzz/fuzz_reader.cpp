@@ -75,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool overflowed = false;
   for (int i = 0; i < 3 && !overflowed; ++i) {
     const ReadNumber read = readReal(inputChannel());
-    ArithmeticFlags flags = read.flags;
-    read.value.toDouble(flags);
+    const ArithmeticFlags flags = read.readFlags | read.storeFlags;
     fuzzing::check((flags & ~overflowFlag) == 0, "a flag other than overflow from reading");
     overflowed = flags != 0;
   }

@@ -23,11 +23,11 @@ ReadNumber readReal(TextChannel& channel) {
 
   // Parsed as characters of the process's encoding, as the token was typed.
   length = platform::narrowToCharacters(token, length);
-  const ParseResult parsed = parseRealToStore(token, length);
-  // An overflow leaves at once, with nothing recorded.
-  if (parsed.flags != 0) return {parsed.value, parsed.flags};
-  if (parsed.errorPosition != 0) pendingIoError = invalidNumericInput;
-  return {parsed.value, 0};
+  const StoredReading read = parseRealToStore(token, length);
+  // An overflow in reading leaves at once, with nothing recorded.
+  if (read.readFlags != 0) return {read.value, read.readFlags, 0};
+  if (read.errorPosition != 0) pendingIoError = invalidNumericInput;
+  return {read.value, 0, read.storeFlags};
 }
 
 void skipLine(TextChannel& channel) {

@@ -13,14 +13,15 @@ inline constexpr std::uint32_t maxTokenLength = 64;
 inline constexpr std::uint8_t largestBlank = 32;
 
 struct ReadNumber {
-  Extended value;
-  ArithmeticFlags flags = 0;  // overflow: the token is beyond the extended range
+  double value = 0;
+  ArithmeticFlags readFlags = 0;   // overflow: the token is beyond the extended range
+  ArithmeticFlags storeFlags = 0;  // overflow: its value is beyond the double range
 };
 
 // Skips blanks (bytes 0 to 32), takes one token of at most 64 bytes and
-// returns its value, as it stores to a double (parseRealToStore). A token
-// that is no number records 106; one beyond the extended range records
-// nothing and comes back with the overflow flag. At the end of input:
+// returns its value stored as a double (parseRealToStore). A token that is
+// no number records 106; one beyond the extended range records nothing and
+// comes back with the reading's overflow flag. At the end of input:
 // positive zero.
 ReadNumber readReal(TextChannel& channel);
 

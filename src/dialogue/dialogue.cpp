@@ -25,11 +25,9 @@ constexpr FieldShape resultField = commonField;
 // either before the next number is read.
 double readAndStore(TextChannel& input) {
   const ReadNumber read = readReal(input);
-  raiseOnFlags(read.flags);
-  ArithmeticFlags flags = 0;
-  const double stored = read.value.toDouble(flags);
-  raiseOnFlags(flags);
-  return stored;
+  raiseOnFlags(read.readFlags);
+  raiseOnFlags(read.storeFlags);
+  return read.value;
 }
 
 void writeFailureLine(TextChannel& output, const Failure& failure) {

@@ -1,5 +1,6 @@
 #include "numbers/parse_real.h"
 
+#include <bit>
 #include <cstdint>
 
 #include "numbers/integer_steps.h"
@@ -16,9 +17,27 @@ namespace {
 constexpr std::uint64_t largestExact = (UINT64_MAX - 9) / 10;
 constexpr std::int64_t digitsThatAlwaysFit = 19;
 
-// What a reading gives: the token's extended value itself, or a value that
-// stores to a double as that one does.
+// What a reading gives: the token's extended value itself, or that value
+// stored to a double.
 enum class Reading { exact, toStore };
+
+template <Reading reading>
+struct ResultOf {
+  using Type = ParseResult;
+};
+template <>
+struct ResultOf<Reading::toStore> {
+  using Type = StoredReading;
+};
+template <Reading reading>
+using Result = typename ResultOf<reading>::Type;
+
+// The extended reading stored, the store's flags apart from the read's.
+inline StoredReading storedFrom(const ParseResult& parsed) {
+  ArithmeticFlags storeFlags = 0;
+  const double value = parsed.value.toDouble(storeFlags);
+  return {value, static_cast<std::uint32_t>(parsed.errorPosition), parsed.flags, storeFlags};
+}
 
 // The reference way, for every text and value: the digits' value by steps
 // v <- v * 10 + d (exact while v is an integer that fits 64 bits, then each
@@ -51,6 +70,19 @@ enum class Reading { exact, toStore };
   if (scan.errorPosition != 0) return {value, scan.errorPosition, flags};
   value = scaleByPowerOfTen(value, scan.scale, flags);
   return {scan.negative ? value.negated() : value, 0, flags};
+}
+
+[[gnu::noinline]] StoredReading storedStepByStep(const TokenScan& scan) {
+  return storedFrom(readStepByStep(scan));
+}
+
+template <Reading reading>
+[[gnu::always_inline]] inline Result<reading> stepByStep(const TokenScan& scan) {
+  if constexpr (reading == Reading::exact) {
+    return readStepByStep(scan);
+  } else {
+    return storedStepByStep(scan);
+  }
 }
 
 // More than 19 digits in integers: the same steps as readStepByStep, while
@@ -87,11 +119,24 @@ bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked
 }
 
 // A value of the normal range that a path in integers computed: signed and
-// packed, with no error and no flag.
-[[gnu::always_inline]] inline ParseResult readPacked(Unpacked value, bool negative,
-                                                     NumberPath path) {
+// packed, with no error and no flag; to be stored, a value of the doubles'
+// normal exponents is rounded to its double at once, in integers, and any
+// other is packed and stored out of line.
+[[gnu::noinline]] StoredReading storedOutsideNormalDoubles(Unpacked value, bool negative) {
+  return storedFrom({Extended::fromBits(soft::packNormal(value, negative)), 0, 0});
+}
+
+template <Reading reading>
+[[gnu::always_inline]] inline Result<reading> readPacked(Unpacked value, bool negative,
+                                                         NumberPath path) {
   notePath(path);
-  return {Extended::fromBits(soft::packNormal(value, negative)), 0, 0};
+  if constexpr (reading == Reading::exact) {
+    return {Extended::fromBits(soft::packNormal(value, negative)), 0, 0};
+  } else {
+    if (value.significand == 0) return {negative ? -0.0 : 0.0, 0, 0, 0};
+    if (!soft::inNormalDoubleRange(value)) return storedOutsideNormalDoubles(value, negative);
+    return {std::bit_cast<double>(soft::normalDoubleBits(value, negative)), 0, 0, 0};
+  }
 }
 
 // A value below 10^-330 stores as a zero of its sign, whatever its digits
@@ -101,45 +146,43 @@ bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked
 constexpr std::int64_t belowEveryDouble = -330;
 
 // Where the value is read only to be stored, a token whose value stores as
-// a zero is given the smallest normal extended value of its sign, which
-// stores as that zero with no flag, and takes no step.
-template <Reading reading>
-[[gnu::always_inline]] inline bool storesAsZero(std::int64_t digits, std::int32_t scale) {
-  return reading == Reading::toStore && digits + scale < belowEveryDouble;
+// a zero is given that zero, of its sign, with no flag, and takes no step.
+inline bool storesAsZero(std::int64_t digits, std::int32_t scale) {
+  return digits + scale < belowEveryDouble;
 }
-inline ParseResult storedAsZero(bool negative) {
+inline StoredReading storedAsZero(bool negative) {
   notePath(NumberPath::readStoredAsZero);
-  return {Extended::fromBits(soft::packNormal({soft::topBit, soft::minNormalExponent}, negative)),
-          0, 0};
+  return {negative ? -0.0 : 0.0, 0, 0, 0};
 }
 
 // A scanned token but the commonest: in integers where every step stays in
 // the normal range, else step by step.
 template <Reading reading>
-[[gnu::always_inline]] inline ParseResult readScanned(const MantissaScan& mantissa,
-                                                      const ExponentScan& exponent) {
-  if (exponent.errorPosition != 0) return readStepByStep(TokenScan{mantissa, exponent});
-  if (storesAsZero<reading>(mantissa.digits, exponent.scale))
-    return storedAsZero(mantissa.negative);
+[[gnu::always_inline]] inline Result<reading> readScanned(const MantissaScan& mantissa,
+                                                          const ExponentScan& exponent) {
+  if (exponent.errorPosition != 0) return stepByStep<reading>(TokenScan{mantissa, exponent});
+  if constexpr (reading == Reading::toStore) {
+    if (storesAsZero(mantissa.digits, exponent.scale)) return storedAsZero(mantissa.negative);
+  }
   Unpacked value;
   if (mantissa.digits > digitsThatAlwaysFit) {
     if (longDigitsInIntegers(mantissa, exponent.scale, value))
-      return readPacked(value, mantissa.negative, NumberPath::readLongInIntegers);
-    return readStepByStep(TokenScan{mantissa, exponent});
+      return readPacked<reading>(value, mantissa.negative, NumberPath::readLongInIntegers);
+    return stepByStep<reading>(TokenScan{mantissa, exponent});
   }
   value = soft::unpackInteger(mantissa.integer);
   if (scaleInIntegers(value, exponent.scale))
-    return readPacked(value, mantissa.negative, NumberPath::readScaledInIntegers);
-  return readStepByStep(TokenScan{mantissa, exponent});
+    return readPacked<reading>(value, mantissa.negative, NumberPath::readScaledInIntegers);
+  return stepByStep<reading>(TokenScan{mantissa, exponent});
 }
 
 // Any token but the commonest, its mantissa scanned: the rest of the scan,
 // then its value.
 template <Reading reading>
-[[gnu::always_inline]] inline ParseResult readPastMantissa(const std::uint8_t* text,
-                                                           std::uint32_t length,
-                                                           const std::uint8_t* at,
-                                                           const MantissaScan& mantissa) {
+[[gnu::always_inline]] inline Result<reading> readPastMantissa(const std::uint8_t* text,
+                                                               std::uint32_t length,
+                                                               const std::uint8_t* at,
+                                                               const MantissaScan& mantissa) {
   const std::uint8_t* const end = text + length;
   if (at == text && at != end && *at == ' ') {
     const TokenScan scan = scanToken(text, length);  // blanks first: the scan again past them
@@ -150,18 +193,25 @@ template <Reading reading>
   return readScanned<reading>(mantissa, exponent);
 }
 
-[[gnu::noinline]] ParseResult readRefused() {
+template <Reading reading>
+[[gnu::noinline]] Result<reading> readRefused() {
   notePath(NumberPath::readRefusedUnread);
-  return {Extended(), std::int64_t{maxTextLength} + 1, 0};
+  const ParseResult refused{Extended(), std::int64_t{maxTextLength} + 1, 0};
+  if constexpr (reading == Reading::exact) {
+    return refused;
+  } else {
+    return storedFrom(refused);
+  }
 }
 
 // 1 to 19 digits with a point perhaps, and nothing more: the integer is
 // exact, and the scale one division by a small power.
-[[gnu::always_inline]] inline ParseResult readShort(const MantissaScan& scan) {
+template <Reading reading>
+[[gnu::always_inline]] inline Result<reading> readShort(const MantissaScan& scan) {
   Unpacked exact = soft::unpackInteger(scan.integer);
   if (scan.fractionDigits != 0)
     exact = divideBySmallPower(exact, static_cast<std::uint32_t>(scan.fractionDigits));
-  return readPacked(exact, scan.negative, NumberPath::readShortInIntegers);
+  return readPacked<reading>(exact, scan.negative, NumberPath::readShortInIntegers);
 }
 
 inline bool isShort(const MantissaScan& scan) {
@@ -174,14 +224,14 @@ inline bool isShort(const MantissaScan& scan) {
 constexpr std::uint32_t longText = 16;
 
 template <Reading reading>
-[[gnu::noinline]] ParseResult readLongText(const std::uint8_t* text, std::uint32_t length) {
+[[gnu::noinline]] Result<reading> readLongText(const std::uint8_t* text, std::uint32_t length) {
   // Positions and digit counts are signed 32-bit numbers; a longer text is
   // refused where they end, before any byte of it is read.
-  if (length > maxTextLength) return readRefused();
+  if (length > maxTextLength) return readRefused<reading>();
   const std::uint8_t* const end = text + length;
   MantissaScan scan;
   const std::uint8_t* const at = scanMantissa<DigitSteps::eightAtATime>(text, end, scan);
-  if (at == end && isShort(scan)) return readShort(scan);
+  if (at == end && isShort(scan)) return readShort<reading>(scan);
   return readPastMantissa<reading>(text, length, at, scan);
 }
 
@@ -189,7 +239,8 @@ template <Reading reading>
 // start: so the commonest token's path keeps its scan in registers, and
 // hands nothing on.
 template <Reading reading>
-[[gnu::noinline]] ParseResult readOtherShortText(const std::uint8_t* text, std::uint32_t length) {
+[[gnu::noinline]] Result<reading> readOtherShortText(const std::uint8_t* text,
+                                                     std::uint32_t length) {
   MantissaScan scan;
   const std::uint8_t* const at = scanMantissa(text, text + length, scan);
   return readPastMantissa<reading>(text, length, at, scan);
@@ -200,16 +251,18 @@ template <Reading reading>
 // stays in the normal range; any other text scanned again from its start.
 // Its sign is its first byte, and every argument rides in a register.
 template <Reading reading>
-[[gnu::noinline]] ParseResult readShortThenMore(const std::uint8_t* text, std::uint32_t length,
-                                                const std::uint8_t* at, std::uint64_t integer,
-                                                std::int64_t fractionDigits) {
+[[gnu::noinline]] Result<reading> readShortThenMore(const std::uint8_t* text, std::uint32_t length,
+                                                    const std::uint8_t* at, std::uint64_t integer,
+                                                    std::int64_t fractionDigits) {
   std::int32_t scale = 0;
   if (scanExponentTo(at, text + length, fractionDigits, scale) == nullptr) {
     // Fewer than 20 digits.
-    if (storesAsZero<reading>(digitsThatAlwaysFit, scale)) return storedAsZero(*text == '-');
+    if constexpr (reading == Reading::toStore) {
+      if (storesAsZero(digitsThatAlwaysFit, scale)) return storedAsZero(*text == '-');
+    }
     Unpacked value = soft::unpackInteger(integer);
     if (scaleInIntegers(value, scale))
-      return readPacked(value, *text == '-', NumberPath::readScaledInIntegers);
+      return readPacked<reading>(value, *text == '-', NumberPath::readScaledInIntegers);
   }
   return readOtherShortText<reading>(text, length);
 }
@@ -218,13 +271,14 @@ template <Reading reading>
 // more, at once. Any other goes on out of line, so that this path keeps few
 // values and saves few registers.
 template <Reading reading>
-[[gnu::always_inline]] inline ParseResult readText(const std::uint8_t* text, std::uint32_t length) {
+[[gnu::always_inline]] inline Result<reading> readText(const std::uint8_t* text,
+                                                       std::uint32_t length) {
   if (length >= longText) return readLongText<reading>(text, length);
   const std::uint8_t* const end = text + length;
   MantissaScan scan;
   const std::uint8_t* const at = scanMantissa(text, end, scan);
   if (isShort(scan)) {
-    if (at == end) return readShort(scan);
+    if (at == end) return readShort<reading>(scan);
     return readShortThenMore<reading>(text, length, at, scan.integer, scan.fractionDigits);
   }
   return readOtherShortText<reading>(text, length);
@@ -236,7 +290,7 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
   return readText<Reading::exact>(text, length);
 }
 
-ParseResult parseRealToStore(const std::uint8_t* text, std::uint32_t length) {
+StoredReading parseRealToStore(const std::uint8_t* text, std::uint32_t length) {
   return readText<Reading::toStore>(text, length);
 }
 

@@ -22,10 +22,20 @@ struct ParseResult {
 
 ParseResult parseReal(const std::uint8_t* text, std::uint32_t length);
 
-// The same error position and flags, and a value that stores to a double
-// with the same bits and flags as parseReal's: for a reader that stores at
-// once, as the dialogue does. A value far below the doubles' range is then
-// not computed: it stores as a zero.
-ParseResult parseRealToStore(const std::uint8_t* text, std::uint32_t length);
+// parseReal's value stored to a double, for a reader that stores at once,
+// as the dialogue does: the same error position, the reading's flags, and
+// the double and flags of the store. A value far below the doubles' range
+// is not computed: it stores as a zero. Small enough to come back in
+// registers.
+struct StoredReading {
+  double value = 0;
+  std::uint32_t errorPosition = 0;  // as parseReal's; at most maxTextLength + 1
+  ArithmeticFlags readFlags = 0;
+  ArithmeticFlags storeFlags = 0;  // the overflow of a value beyond the double range
+  // Set, so that the second word comes back whole, with no bits to keep.
+  std::uint16_t unused = 0;
+};
+static_assert(sizeof(StoredReading) == 16, "a double and one word");
+StoredReading parseRealToStore(const std::uint8_t* text, std::uint32_t length);
 
 }  // namespace max3

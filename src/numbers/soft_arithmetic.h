@@ -160,6 +160,11 @@ inline std::uint64_t normalDoubleBits(Unpacked x, bool negative) {
   return (negative ? topBit : 0) | ((fieldLessOne << 52) + significand);
 }
 
+// Whether normalDoubleBits takes x: a normal double's exponent, below 2^1023.
+inline bool inNormalDoubleRange(Unpacked x) {
+  return x.exponent >= -1022 && x.exponent <= 1022;
+}
+
 // The same for any non-zero magnitude below the double's overflow
 // threshold: below 2^-1022 a denormal keeps fewer bits, with a field of 0,
 // and a carry out of the denormals gives the smallest normal.
@@ -202,7 +207,8 @@ inline bool widenNormalDouble(double value, ExtendedBits& widened) {
 // every other value.
 inline bool narrowToNormalDouble(ExtendedBits bits, double& narrowed) {
   const int exponent = (bits.signExponent & 0x7FFF) - extendedExponentBias;
-  if (exponent < -1022 || exponent > 1022 || (bits.significand >> 63) == 0) return false;
+  if (!inNormalDoubleRange({bits.significand, exponent}) || (bits.significand >> 63) == 0)
+    return false;
   narrowed = std::bit_cast<double>(
       normalDoubleBits({bits.significand, exponent}, (bits.signExponent & 0x8000) != 0));
   return true;

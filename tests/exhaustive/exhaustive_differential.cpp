@@ -77,10 +77,13 @@ constexpr std::uint64_t letters = sizeof alphabet - 1;
 constexpr int longestToken = 7;
 
 // The double a value stores as, and the store's flags.
+std::string storedImage(double stored, ArithmeticFlags flags) {
+  return std::to_string(std::bit_cast<std::uint64_t>(stored)) + " " + std::to_string(flags);
+}
 std::string storedImage(Extended value) {
   ArithmeticFlags flags = 0;
   const double stored = value.toDouble(flags);
-  return std::to_string(std::bit_cast<std::uint64_t>(stored)) + " " + std::to_string(flags);
+  return storedImage(stored, flags);
 }
 
 void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
@@ -103,12 +106,13 @@ void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
         parseReal(reinterpret_cast<const std::uint8_t*>(token), static_cast<std::uint32_t>(length));
     const std::string text(token, static_cast<std::size_t>(length));
     const auto steps = reference::parse<Extended>(text);
-    const ParseResult toStore = parseRealToStore(reinterpret_cast<const std::uint8_t*>(token),
-                                                 static_cast<std::uint32_t>(length));
+    const StoredReading toStore = parseRealToStore(reinterpret_cast<const std::uint8_t*>(token),
+                                                   static_cast<std::uint32_t>(length));
     const bool same = imageOf(fast.value.bits()) == imageOf(steps.value.bits()) &&
                       fast.errorPosition == steps.errorPosition && fast.flags == steps.flags &&
-                      storedImage(toStore.value) == storedImage(steps.value) &&
-                      toStore.errorPosition == steps.errorPosition && toStore.flags == steps.flags;
+                      storedImage(toStore.value, toStore.storeFlags) == storedImage(steps.value) &&
+                      toStore.errorPosition == steps.errorPosition &&
+                      toStore.readFlags == steps.flags;
     tally.note(same, same ? std::string()
                           : "\"" + text + "\" " + imageOf(fast.value.bits()) + " at " +
                                 std::to_string(fast.errorPosition) + " flags " +

@@ -40,13 +40,17 @@ std::string readingOf(Extended value, std::int64_t errorPosition, ArithmeticFlag
   return outcome + " stored " + std::to_string(std::bit_cast<std::uint64_t>(stored));
 }
 
-// The same without the value's own bits: what a reading to store gives.
-std::string storedReadingOf(Extended value, std::int64_t errorPosition, ArithmeticFlags flags) {
-  ArithmeticFlags storeFlags = 0;
-  const double stored = value.toDouble(storeFlags);
+// What a reading to store gives: no value's own bits, the store's double.
+std::string storedReadingOf(double stored, std::int64_t errorPosition, ArithmeticFlags flags,
+                            ArithmeticFlags storeFlags) {
   return "flags " + std::to_string(flags) + " at " + std::to_string(errorPosition) + " stored " +
          std::to_string(std::bit_cast<std::uint64_t>(stored)) + " store flags " +
          std::to_string(storeFlags);
+}
+std::string storedReadingOf(Extended value, std::int64_t errorPosition, ArithmeticFlags flags) {
+  ArithmeticFlags storeFlags = 0;
+  const double stored = value.toDouble(storeFlags);
+  return storedReadingOf(stored, errorPosition, flags, storeFlags);
 }
 
 void expectSameReading(const std::string& token) {
@@ -57,9 +61,10 @@ void expectSameReading(const std::string& token) {
   ASSERT_EQ(readingOf(fast.value, fast.errorPosition, fast.flags),
             readingOf(steps.value, steps.errorPosition, steps.flags))
       << token;
-  const ParseResult toStore = parseRealToStore(text, length);
-  ASSERT_EQ(storedReadingOf(toStore.value, toStore.errorPosition, toStore.flags),
-            storedReadingOf(steps.value, steps.errorPosition, steps.flags))
+  const StoredReading toStore = parseRealToStore(text, length);
+  ASSERT_EQ(
+      storedReadingOf(toStore.value, toStore.errorPosition, toStore.readFlags, toStore.storeFlags),
+      storedReadingOf(steps.value, steps.errorPosition, steps.flags))
       << token;
 }
 

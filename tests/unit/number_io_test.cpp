@@ -16,11 +16,6 @@ namespace {
 
 using testing::FakePlatform;
 
-double stored(Extended value) {
-  ArithmeticFlags unused = 0;
-  return value.toDouble(unused);
-}
-
 std::uint64_t doubleBits(double value) {
   return std::bit_cast<std::uint64_t>(value);
 }
@@ -29,7 +24,7 @@ constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
 
 class ReadingFromTheChannel : public ::testing::Test {
  protected:
-  double next() { return stored(readReal(inputChannel()).value); }
+  double next() { return readReal(inputChannel()).value; }
   FakePlatform fake;
 };
 
@@ -105,9 +100,20 @@ TEST_F(ReadingFromTheChannel, AFailedReadInsideATokenParsesWhatCame) {
 TEST_F(ReadingFromTheChannel, OverflowInsideReadingLeavesThe106Pending) {
   fake.addInput("x 1e4933 5");
   readReal(inputChannel());
-  EXPECT_EQ(readReal(inputChannel()).flags, overflowFlag);
+  EXPECT_EQ(readReal(inputChannel()).readFlags, overflowFlag);
   EXPECT_EQ(pendingIoError, invalidNumericInput);
   EXPECT_EQ(next(), 5);
+}
+
+TEST_F(ReadingFromTheChannel, AValueBeyondTheDoublesComesBackWithTheStoresOverflow) {
+  fake.addInput("1e309 -1e-400");
+  const ReadNumber beyond = readReal(inputChannel());
+  EXPECT_EQ(beyond.readFlags, 0);
+  EXPECT_EQ(beyond.storeFlags, overflowFlag);
+  const ReadNumber tiny = readReal(inputChannel());
+  EXPECT_EQ(tiny.readFlags | tiny.storeFlags, 0);
+  EXPECT_EQ(doubleBits(tiny.value), doubleBits(-0.0));
+  EXPECT_EQ(pendingIoError, 0);
 }
 
 TEST_F(ReadingFromTheChannel, SkipLineStopsAfterLfOnly) {

@@ -104,17 +104,17 @@ TEST(ReadingPath, AValueFarBelowTheDoublesIsAZeroOnlyWhereItIsToBeStored) {
     const auto* const text = reinterpret_cast<const std::uint8_t*>(token);
     const auto length = static_cast<std::uint32_t>(std::strlen(token));
     const PathCounts toStore;
-    const ParseResult stored = parseRealToStore(text, length);
+    const StoredReading stored = parseRealToStore(text, length);
     EXPECT_EQ(toStore.taken(NumberPath::readStoredAsZero), 1u) << token;
     const PathCounts exact;
     const ParseResult read = parseReal(text, length);
     EXPECT_EQ(exact.taken(NumberPath::readStoredAsZero), 0u) << token;
-    EXPECT_NE(imageOf(read.value.bits()), imageOf(stored.value.bits())) << token;
+    EXPECT_FALSE(read.value.isZero()) << token;
     ArithmeticFlags flags = 0;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(stored.value.toDouble(flags)),
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(stored.value),
               std::bit_cast<std::uint64_t>(read.value.toDouble(flags)))
         << token;
-    EXPECT_EQ(flags, 0) << token;
+    EXPECT_EQ(flags | stored.storeFlags | stored.readFlags, 0) << token;
   }
   const PathCounts nearer;
   static_cast<void>(parseRealToStore(reinterpret_cast<const std::uint8_t*>("1e-329"), 6));
