@@ -123,7 +123,12 @@ bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked
 // normal exponents is rounded to its double at once, in integers, and any
 // other is packed and stored out of line.
 [[gnu::noinline]] StoredReading storedOutsideNormalDoubles(Unpacked value, bool negative) {
-  return storedFrom({Extended::fromBits(soft::packNormal(value, negative)), 0, 0});
+  const ExtendedBits bits = soft::packNormal(value, negative);
+  // Up to the overflow threshold, and below the doubles' normal exponents
+  // too, the store is still in integers, and silent.
+  double stored;
+  if (soft::narrowToFiniteDouble(bits, stored)) return {stored, 0, 0, 0};
+  return storedFrom({Extended::fromBits(bits), 0, 0});
 }
 
 template <Reading reading>
