@@ -233,6 +233,8 @@ template <Reading reading>
   // Positions and digit counts are signed 32-bit numbers; a longer text is
   // refused where they end, before any byte of it is read.
   if (length > maxTextLength) return readRefused<reading>();
+  // A text of 16 bytes or more lies somewhere: no null pointer comes here.
+  if (text == nullptr) __builtin_unreachable();
   const std::uint8_t* const end = text + length;
   MantissaScan scan;
   const std::uint8_t* const at = scanMantissa<DigitSteps::eightAtATime>(text, end, scan);
