@@ -25,8 +25,8 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length);
 // parseReal's value stored to a double, for a reader that stores at once,
 // as the dialogue does: the same error position, the reading's flags, and
 // the double and flags of the store. A value far below the doubles' range
-// is not computed: it stores as a zero. Small enough to come back in
-// registers.
+// is not computed: it stores as a zero. 16 bytes, a double and one word,
+// which the x86-64 calling convention hands back in two registers.
 struct StoredReading {
   double value = 0;
   std::uint32_t errorPosition = 0;  // as parseReal's; at most maxTextLength + 1
