@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #include "numbers/integer_steps.h"
 #include "numbers/path_probe.h"
@@ -22,15 +23,7 @@ constexpr std::int64_t digitsThatAlwaysFit = 19;
 enum class Reading { exact, toStore };
 
 template <Reading reading>
-struct ResultOf {
-  using Type = ParseResult;
-};
-template <>
-struct ResultOf<Reading::toStore> {
-  using Type = StoredReading;
-};
-template <Reading reading>
-using Result = typename ResultOf<reading>::Type;
+using Result = std::conditional_t<reading == Reading::exact, ParseResult, StoredReading>;
 
 // The extended reading stored, the store's flags apart from the read's.
 inline StoredReading storedFrom(const ParseResult& parsed) {
@@ -118,10 +111,7 @@ bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked
   return scaleInIntegers(value, scale);
 }
 
-// A value of the normal range that a path in integers computed: signed and
-// packed, with no error and no flag; to be stored, a value of the doubles'
-// normal exponents is rounded to its double at once, in integers, and any
-// other is packed and stored out of line.
+// A value to be stored beyond or below the doubles' normal exponents.
 [[gnu::noinline]] StoredReading storedOutsideNormalDoubles(Unpacked value, bool negative) {
   const ExtendedBits bits = soft::packNormal(value, negative);
   // Up to the overflow threshold, and below the doubles' normal exponents
@@ -131,6 +121,10 @@ bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked
   return storedFrom({Extended::fromBits(bits), 0, 0});
 }
 
+// A value of the normal range that a path in integers computed: signed and
+// packed, with no error and no flag; to be stored, a value of the doubles'
+// normal exponents is rounded to its double at once, in integers, and any
+// other is stored out of line.
 template <Reading reading>
 [[gnu::always_inline]] inline Result<reading> readPacked(Unpacked value, bool negative,
                                                          NumberPath path) {
