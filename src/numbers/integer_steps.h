@@ -74,22 +74,26 @@ inline bool inNormalRange(Unpacked x) {
   return x.exponent >= soft::minNormalExponent && x.exponent <= soft::maxNormalExponent;
 }
 
-bool scaleInIntegersInSteps(Unpacked& x, std::int32_t n);
+// Where a scale in integers stops: a result no value in the normal range has.
+inline constexpr Unpacked leftTheNormalRange{soft::topBit, soft::maxNormalExponent + 1};
+
+Unpacked scaledInIntegersInSteps(Unpacked x, std::int32_t n);
 
 // x * 10^n, or x / 10^-n, through the power tables step by step as
-// scaleByPowerOfTen scales; false, with x unspecified, where a step's result
-// would leave the normal range or n reaches the scaling limit. Within 31
-// places a scale is one step, the common case, here inline.
+// scaleByPowerOfTen scales; a result outside the normal range where a step's
+// result would leave it or n reaches the scaling limit. Within 31 places a
+// scale is one step, the common case, here inline. The result comes back in
+// registers, where a reference would hold the value in memory.
+inline Unpacked scaledInIntegers(Unpacked x, std::int32_t n) {
+  if (n > 0 && n < 32) return multiplyInIntegers(x, unpackedPower(powers::small[n]));
+  if (n < 0 && n > -32) return divideBySmallPower(x, static_cast<std::uint32_t>(-n));
+  return n == 0 ? x : scaledInIntegersInSteps(x, n);
+}
+
+// The same, false with x unspecified where the result left the normal range.
 inline bool scaleInIntegers(Unpacked& x, std::int32_t n) {
-  if (n > 0 && n < 32) {
-    x = multiplyInIntegers(x, unpackedPower(powers::small[n]));
-    return x.exponent <= soft::maxNormalExponent;
-  }
-  if (n < 0 && n > -32) {
-    x = divideBySmallPower(x, static_cast<std::uint32_t>(-n));
-    return x.exponent >= soft::minNormalExponent;
-  }
-  return n == 0 || scaleInIntegersInSteps(x, n);
+  x = scaledInIntegers(x, n);
+  return inNormalRange(x);
 }
 
 // v * 10 + digit, the product and the sum each rounded, for a v above

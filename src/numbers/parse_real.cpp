@@ -79,8 +79,9 @@ template <Reading reading>
 }
 
 // More than 19 digits in integers: the same steps as readStepByStep, while
-// every result stays in the normal range; false where one would leave it.
-bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked& value) {
+// every result stays in the normal range; a result outside it where one
+// would leave it.
+Unpacked longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale) {
   const std::uint8_t* from = scan.digitsStart;
   const std::uint8_t* const to = scan.digitsStop;
   // The first 19 digits always fit: eight at a time while no point is
@@ -103,22 +104,21 @@ bool longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale, Unpacked
   for (; from != to && integer <= largestExact; ++from) {
     if (*from != '.') integer = integer * 10 + (*from - '0');
   }
-  value = soft::unpackInteger(integer);
+  Unpacked value = soft::unpackInteger(integer);
   for (; from != to; ++from) {
     if (*from != '.' && !timesTenPlusInIntegers(value, static_cast<unsigned>(*from - '0')))
-      return false;
+      return leftTheNormalRange;
   }
-  return scaleInIntegers(value, scale);
+  return scaledInIntegers(value, scale);
 }
 
-// A value to be stored beyond or below the doubles' normal exponents.
+// A value to be stored beyond or below the doubles' normal exponents. Up to
+// the overflow threshold, and below the doubles' normal exponents too, the
+// store is still in integers, and silent.
 [[gnu::noinline]] StoredReading storedOutsideNormalDoubles(Unpacked value, bool negative) {
-  const ExtendedBits bits = soft::packNormal(value, negative);
-  // Up to the overflow threshold, and below the doubles' normal exponents
-  // too, the store is still in integers, and silent.
-  double stored;
-  if (soft::narrowToFiniteDouble(bits, stored)) return {stored, 0, 0, 0};
-  return storedFrom({Extended::fromBits(bits), 0, 0});
+  if (soft::belowDoubleOverflow(value))
+    return {std::bit_cast<double>(soft::doubleBits(value, negative)), 0, 0, 0};
+  return storedFrom({Extended::fromBits(soft::packNormal(value, negative)), 0, 0});
 }
 
 // A value of the normal range that a path in integers computed: signed and
@@ -163,14 +163,14 @@ template <Reading reading>
   if constexpr (reading == Reading::toStore) {
     if (storesAsZero(mantissa.digits, exponent.scale)) return storedAsZero(mantissa.negative);
   }
-  Unpacked value;
   if (mantissa.digits > digitsThatAlwaysFit) {
-    if (longDigitsInIntegers(mantissa, exponent.scale, value))
+    const Unpacked value = longDigitsInIntegers(mantissa, exponent.scale);
+    if (inNormalRange(value))
       return readPacked<reading>(value, mantissa.negative, NumberPath::readLongInIntegers);
     return stepByStep<reading>(TokenScan{mantissa, exponent});
   }
-  value = soft::unpackInteger(mantissa.integer);
-  if (scaleInIntegers(value, exponent.scale))
+  const Unpacked value = scaledInIntegers(soft::unpackInteger(mantissa.integer), exponent.scale);
+  if (inNormalRange(value))
     return readPacked<reading>(value, mantissa.negative, NumberPath::readScaledInIntegers);
   return stepByStep<reading>(TokenScan{mantissa, exponent});
 }
@@ -261,8 +261,8 @@ template <Reading reading>
     if constexpr (reading == Reading::toStore) {
       if (storesAsZero(digitsThatAlwaysFit, scale)) return storedAsZero(*text == '-');
     }
-    Unpacked value = soft::unpackInteger(integer);
-    if (scaleInIntegers(value, scale))
+    const Unpacked value = scaledInIntegers(soft::unpackInteger(integer), scale);
+    if (inNormalRange(value))
       return readPacked<reading>(value, *text == '-', NumberPath::readScaledInIntegers);
   }
   return readOtherShortText<reading>(text, length);

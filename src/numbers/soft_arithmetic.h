@@ -214,19 +214,25 @@ inline bool narrowToNormalDouble(ExtendedBits bits, double& narrowed) {
   return true;
 }
 
-// Any normal value below the double's overflow threshold (2^1024 - 2^970),
-// rounded to the nearest double: a denormal or a zero below 2^-1022. False
-// for zeros, denormals, infinities, NaNs and the refused encodings, and from
-// the threshold on, where the store overflows.
+// Whether a non-zero magnitude is below the double's overflow threshold
+// (2^1024 - 2^970), where doubleBits takes it.
+inline bool belowDoubleOverflow(Unpacked x) {
+  constexpr std::int32_t thresholdExponent =
+      doubleOverflowThreshold.signExponent - extendedExponentBias;
+  return x.exponent < thresholdExponent ||
+         (x.exponent == thresholdExponent && x.significand < doubleOverflowThreshold.significand);
+}
+
+// Any normal value below the double's overflow threshold, rounded to the
+// nearest double: a denormal or a zero below 2^-1022. False for zeros,
+// denormals, infinities, NaNs and the refused encodings, and from the
+// threshold on, where the store overflows.
 inline bool narrowToFiniteDouble(ExtendedBits bits, double& narrowed) {
   const int field = bits.signExponent & 0x7FFF;
   if (field == 0 || field == 0x7FFF || (bits.significand >> 63) == 0) return false;
-  if (field > doubleOverflowThreshold.signExponent ||
-      (field == doubleOverflowThreshold.signExponent &&
-       bits.significand >= doubleOverflowThreshold.significand))
-    return false;
-  narrowed = std::bit_cast<double>(doubleBits({bits.significand, field - extendedExponentBias},
-                                              (bits.signExponent & 0x8000) != 0));
+  const Unpacked magnitude{bits.significand, field - extendedExponentBias};
+  if (!belowDoubleOverflow(magnitude)) return false;
+  narrowed = std::bit_cast<double>(doubleBits(magnitude, (bits.signExponent & 0x8000) != 0));
   return true;
 }
 
