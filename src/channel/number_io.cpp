@@ -25,9 +25,9 @@ ReadNumber readReal(TextChannel& channel) {
   length = platform::narrowToCharacters(token, length);
   const StoredReading read = parseRealToStore(token, length);
   // An overflow in reading leaves at once, with nothing recorded.
-  if (read.readFlags != 0) return {read.value, read.readFlags, 0};
-  if (read.errorPosition != 0) pendingIoError = invalidNumericInput;
-  return {read.value, 0, read.storeFlags};
+  if (read.readFlags() != 0) return {read.value, read.readFlags(), 0};
+  if (read.errorPosition() != 0) pendingIoError = invalidNumericInput;
+  return {read.value, 0, read.storeFlags()};
 }
 
 void skipLine(TextChannel& channel) {

@@ -29,7 +29,8 @@ using Result = std::conditional_t<reading == Reading::exact, ParseResult, Stored
 inline StoredReading storedFrom(const ParseResult& parsed) {
   ArithmeticFlags storeFlags = 0;
   const double value = parsed.value.toDouble(storeFlags);
-  return {value, static_cast<std::uint32_t>(parsed.errorPosition), parsed.flags, storeFlags};
+  return StoredReading::of(value, static_cast<std::uint32_t>(parsed.errorPosition), parsed.flags,
+                           storeFlags);
 }
 
 // The reference way, for every text and value: the digits' value by steps
@@ -117,7 +118,7 @@ Unpacked longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale) {
 // store is still in integers, and silent.
 [[gnu::noinline]] StoredReading storedOutsideNormalDoubles(Unpacked value, bool negative) {
   if (soft::belowDoubleOverflow(value))
-    return {std::bit_cast<double>(soft::doubleBits(value, negative)), 0, 0, 0};
+    return {std::bit_cast<double>(soft::doubleBits(value, negative))};
   return storedFrom({Extended::fromBits(soft::packNormal(value, negative)), 0, 0});
 }
 
@@ -132,9 +133,9 @@ template <Reading reading>
   if constexpr (reading == Reading::exact) {
     return {Extended::fromBits(soft::packNormal(value, negative)), 0, 0};
   } else {
-    if (value.significand == 0) return {negative ? -0.0 : 0.0, 0, 0, 0};
+    if (value.significand == 0) return {negative ? -0.0 : 0.0};
     if (!soft::inNormalDoubleRange(value)) return storedOutsideNormalDoubles(value, negative);
-    return {std::bit_cast<double>(soft::normalDoubleBits(value, negative)), 0, 0, 0};
+    return {std::bit_cast<double>(soft::normalDoubleBits(value, negative))};
   }
 }
 
@@ -151,7 +152,7 @@ inline bool storesAsZero(std::int64_t digits, std::int32_t scale) {
 }
 inline StoredReading storedAsZero(bool negative) {
   notePath(NumberPath::readStoredAsZero);
-  return {negative ? -0.0 : 0.0, 0, 0, 0};
+  return {negative ? -0.0 : 0.0};
 }
 
 // A scanned token but the commonest: in integers where every step stays in

@@ -26,14 +26,27 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length);
 // as the dialogue does: the same error position, the reading's flags, and
 // the double and flags of the store. A value far below the doubles' range
 // is not computed: it stores as a zero. 16 bytes, a double and one word,
-// which the x86-64 calling convention hands back in two registers.
+// which the x86-64 calling convention hands back in two registers; a
+// reading with no error and no flag gives a word of 0, set at once.
 struct StoredReading {
   double value = 0;
-  std::uint32_t errorPosition = 0;  // as parseReal's; at most maxTextLength + 1
-  ArithmeticFlags readFlags = 0;
-  ArithmeticFlags storeFlags = 0;  // the overflow of a value beyond the double range
-  // Set, so that the second word comes back whole, with no bits to keep.
-  std::uint16_t unused = 0;
+  // The error position (as parseReal's; at most maxTextLength + 1) in the
+  // low 32 bits, the reading's flags in the next 8, the store's (the
+  // overflow of a value beyond the double range) in the 8 above them.
+  std::uint64_t outcome = 0;
+
+  static constexpr StoredReading of(double value, std::uint32_t errorPosition,
+                                    ArithmeticFlags readFlags, ArithmeticFlags storeFlags) {
+    return {value,
+            errorPosition | std::uint64_t{readFlags} << 32 | std::uint64_t{storeFlags} << 40};
+  }
+  constexpr std::uint32_t errorPosition() const { return static_cast<std::uint32_t>(outcome); }
+  constexpr ArithmeticFlags readFlags() const {
+    return static_cast<ArithmeticFlags>(outcome >> 32);
+  }
+  constexpr ArithmeticFlags storeFlags() const {
+    return static_cast<ArithmeticFlags>(outcome >> 40);
+  }
 };
 static_assert(sizeof(StoredReading) == 16, "a double and one word");
 StoredReading parseRealToStore(const std::uint8_t* text, std::uint32_t length);

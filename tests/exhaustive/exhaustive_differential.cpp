@@ -108,11 +108,11 @@ void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
     const auto steps = reference::parse<Extended>(text);
     const StoredReading toStore = parseRealToStore(reinterpret_cast<const std::uint8_t*>(token),
                                                    static_cast<std::uint32_t>(length));
-    const bool same = imageOf(fast.value.bits()) == imageOf(steps.value.bits()) &&
-                      fast.errorPosition == steps.errorPosition && fast.flags == steps.flags &&
-                      storedImage(toStore.value, toStore.storeFlags) == storedImage(steps.value) &&
-                      toStore.errorPosition == steps.errorPosition &&
-                      toStore.readFlags == steps.flags;
+    const bool same =
+        imageOf(fast.value.bits()) == imageOf(steps.value.bits()) &&
+        fast.errorPosition == steps.errorPosition && fast.flags == steps.flags &&
+        storedImage(toStore.value, toStore.storeFlags()) == storedImage(steps.value) &&
+        toStore.errorPosition() == steps.errorPosition && toStore.readFlags() == steps.flags;
     tally.note(same, same ? std::string()
                           : "\"" + text + "\" " + imageOf(fast.value.bits()) + " at " +
                                 std::to_string(fast.errorPosition) + " flags " +

@@ -62,9 +62,9 @@ void expectSameReading(const std::string& token) {
             readingOf(steps.value, steps.errorPosition, steps.flags))
       << token;
   const StoredReading toStore = parseRealToStore(text, length);
-  ASSERT_EQ(
-      storedReadingOf(toStore.value, toStore.errorPosition, toStore.readFlags, toStore.storeFlags),
-      storedReadingOf(steps.value, steps.errorPosition, steps.flags))
+  ASSERT_EQ(storedReadingOf(toStore.value, toStore.errorPosition(), toStore.readFlags(),
+                            toStore.storeFlags()),
+            storedReadingOf(steps.value, steps.errorPosition, steps.flags))
       << token;
 }
 

@@ -114,7 +114,7 @@ TEST(ReadingPath, AValueFarBelowTheDoublesIsAZeroOnlyWhereItIsToBeStored) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(stored.value),
               std::bit_cast<std::uint64_t>(read.value.toDouble(flags)))
         << token;
-    EXPECT_EQ(flags | stored.storeFlags | stored.readFlags, 0) << token;
+    EXPECT_EQ(flags | stored.storeFlags() | stored.readFlags(), 0) << token;
   }
   const PathCounts nearer;
   static_cast<void>(parseRealToStore(reinterpret_cast<const std::uint8_t*>("1e-329"), 6));
