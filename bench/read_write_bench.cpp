@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "channel/floating_point.h"
@@ -91,17 +90,8 @@ BENCHMARK_CAPTURE(Token, FromCharsToChars, bench::fromCharsToChars)->DenseRange(
 BENCHMARK_CAPTURE(Token, Max3Read, bench::max3ReadStore)->DenseRange(0, tokenCount - 1);
 BENCHMARK_CAPTURE(Token, FromChars, bench::fromChars)->DenseRange(0, tokenCount - 1);
 
-// 4,096 tokens drawn from the mix in one random order, the same for both: a
-// sequence too long for the branch predictor to learn.
 const std::vector<const char*>& shuffledMix() {
-  static const std::vector<const char*> order = [] {
-    std::vector<const char*> sequence;
-    std::mt19937 random(2026);
-    std::uniform_int_distribution<int> pick(0, tokenCount - 1);
-    for (int i = 0; i < 4096; ++i)
-      sequence.push_back(tokens[pick(random)]);
-    return sequence;
-  }();
+  static const std::vector<const char*> order = bench::mixInARandomOrder();
   return order;
 }
 

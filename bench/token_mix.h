@@ -4,6 +4,9 @@
 // the field's half-way points.
 #pragma once
 
+#include <random>
+#include <vector>
+
 namespace max3::bench {
 
 inline constexpr const char* tokens[] = {
@@ -25,5 +28,16 @@ inline constexpr const char* tokens[] = {
     "42",
 };
 inline constexpr int tokenCount = sizeof tokens / sizeof tokens[0];
+
+// 4,096 tokens drawn from the mix in one random order, the same for every
+// measurement: a sequence too long for the branch predictor to learn.
+inline std::vector<const char*> mixInARandomOrder() {
+  std::vector<const char*> sequence;
+  std::mt19937 random(2026);
+  std::uniform_int_distribution<int> pick(0, tokenCount - 1);
+  for (int i = 0; i < 4096; ++i)
+    sequence.push_back(tokens[pick(random)]);
+  return sequence;
+}
 
 }  // namespace max3::bench
