@@ -1,11 +1,12 @@
 // max3's timings beside its standard peer's, each ratio taken from bursts
-// timed in pairs: a burst of max3, then a burst of its peer (the other way
-// round every other pair), each about half a millisecond. A shared machine's
-// speed moves over seconds, so it is nearly the same for both bursts of a
-// pair and cancels out of the pair's ratio; the report gives the median of
-// 301 pairs' ratios and its quartiles. The same measures as bench/ratios:
-// the whole number in the mix's order and in a random one, reading alone
-// beside std::from_chars, writing alone beside std::to_chars.
+// timed in pairs: a burst of max3, then a burst of its peer over the same
+// rounds (the other way round every other pair), the peer's about half a
+// millisecond. A shared machine's speed moves over seconds, so it is nearly
+// the same for both bursts of a pair and cancels out of the pair's ratio;
+// the report gives the median of 301 pairs' ratios and its quartiles. The
+// same measures as bench/ratios: the whole number in the mix's order and in
+// a random one, reading alone beside std::from_chars, writing alone beside
+// std::to_chars.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -45,7 +46,7 @@ constexpr double burstNanoseconds = 500'000;
 
 template <class Inputs, class Ours, class Theirs>
 void report(const char* label, const Inputs& inputs, Ours ours, Theirs theirs) {
-  // Rounds for a burst of about half a millisecond of the slower peer.
+  // Rounds for a burst of about half a millisecond of the standard peer.
   const double once = burst(inputs, theirs, 1) * static_cast<double>(std::size(inputs));
   const int rounds = std::max(1, static_cast<int>(burstNanoseconds / std::max(once, 1.0)));
   std::vector<double> ratios, ourTimes, theirTimes;
