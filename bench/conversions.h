@@ -11,6 +11,13 @@
 
 namespace max3::bench {
 
+// Keeps a result alive where nothing reads it, so that no conversion is
+// left out of a loop that only times or counts them.
+template <class Result>
+void keep(const Result& result) {
+  __asm__ volatile("" : : "r"(&result) : "memory");
+}
+
 // Read and stored as a double, as the dialogue reads and stores it; no
 // token of the mix overflows.
 inline double max3ReadStore(const char* token) {

@@ -13,16 +13,6 @@
 #include "conversions.h"
 #include "token_mix.h"
 
-namespace {
-
-// Keeps each result alive, so that no conversion is left out.
-template <class Field>
-void keep(const Field& field) {
-  __asm__ volatile("" : : "r"(&field) : "memory");
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using namespace max3;
   if (argc != 3) return 2;
@@ -41,9 +31,9 @@ int main(int argc, char** argv) {
   for (long round = 0; round < rounds; ++round) {
     for (const char* token : bench::tokens) {
       if (standard) {
-        keep(bench::fromCharsToChars(token));
+        bench::keep(bench::fromCharsToChars(token));
       } else {
-        keep(bench::max3ReadStoreWrite(token));
+        bench::keep(bench::max3ReadStoreWrite(token));
       }
     }
   }

@@ -23,19 +23,13 @@ using namespace max3;
 using bench::tokenCount;
 using bench::tokens;
 
-// Keeps each result alive, so that no conversion is left out.
-template <class Result>
-void keep(const Result& result) {
-  __asm__ volatile("" : : "r"(&result) : "memory");
-}
-
 // Nanoseconds per number of `rounds` runs of `convert` over `inputs`.
 template <class Inputs, class Convert>
 double burst(const Inputs& inputs, Convert convert, int rounds) {
   const auto start = std::chrono::steady_clock::now();
   for (int round = 0; round < rounds; ++round) {
     for (const auto& input : inputs)
-      keep(convert(input));
+      bench::keep(convert(input));
   }
   const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
   return took.count() / (static_cast<double>(rounds) * static_cast<double>(std::size(inputs)));
