@@ -137,10 +137,13 @@ inline const std::uint8_t* scanExponentTo(const std::uint8_t* at, const std::uin
     bool negativeExponent = false;
     if (++at != end && (*at == '-' || *at == '+')) negativeExponent = *at++ == '-';
     if (at == end) return at;
+    // Counted up to 0 from the end, as the digit runs are.
+    std::ptrdiff_t i = at - end;
     do {
-      if (!isDigitByte(*at)) return at;
-      if (exponent < exponentCeiling) exponent = exponent * 10 + (*at - '0');
-    } while (++at != end);
+      const unsigned digit = static_cast<unsigned>(end[i]) - '0';
+      if (digit > 9) return end + i;
+      if (exponent < exponentCeiling) exponent = exponent * 10 + digit;
+    } while (++i != 0);
     if (negativeExponent) exponent = -exponent;
   }
   std::int64_t n = exponent - fractionDigits;
