@@ -65,14 +65,37 @@ inline bool belowTen(Unpacked m) {
   return m.exponent < 3 || (m.exponent == 3 && m.significand < 0xA000000000000000u);
 }
 
+// An integer v from 16 to below 10^17: its decimal form exactly, with no
+// step taken. The steps would divide v by 10^k, k the decimal step of its
+// binary exponent, then by 10 where that leaves 16 or more (it leaves less
+// than 20), and multiply by 10^17: each correctly rounded to 64 bits and
+// every power exact, so the product, below 16 * 10^17 < 2^61, errs by less
+// than 3 * 2^-64 of it, under 0.3. Its integer is then the exact one,
+// v * 10^(17 - k), k at most 16. False for any other value.
+inline bool ofAnInteger(Unpacked m, DecimalForm& form) {
+  if (m.exponent < 4 || m.exponent > 56) return false;
+  if ((m.significand << (m.exponent + 1)) != 0) return false;  // a fraction
+  const std::uint64_t v = m.significand >> (63 - m.exponent);
+  if (v >= tenToThe17) return false;
+  std::int32_t k = decimalStepFor(m.exponent);
+  if (v >= 16 * powersOfTenU64[k]) ++k;
+  form = {v * powersOfTenU64[17 - k], k};
+  return true;
+}
+
 // In integers, for a zero or a normal value; false for any other encoding
 // or where a scaling step would leave the normal range.
 inline bool inIntegers(ExtendedBits bits, bool normalized, DecimalForm& form) {
   Unpacked m;
   if (!soft::unpackNormal(bits, m)) return false;
+  if (ofAnInteger(m, form)) {
+    notePath(NumberPath::decimalOfAnInteger);
+    return true;
+  }
   std::int32_t exponent = 0;
   if ((normalized || !belowTen(m)) && !normalizeInSteps(m, exponent, IntegerSteps{})) return false;
   form = {roundTimesTenTo17(m), exponent};
+  notePath(NumberPath::decimalInIntegers);
   return true;
 }
 
@@ -84,13 +107,11 @@ DecimalForm inArithmetic(Extended x, bool normalized);
 // The decimal form of |x|, for any finite x: normalized, or, when that is
 // not asked for, only from 10 on (below 10, m is the magnitude itself and
 // the exponent 0). In integers where x is a zero or a normal value and every
-// scaling step stays in the normal range, else in the arithmetic.
+// scaling step stays in the normal range (an integer of up to 17 digits
+// exactly), else in the arithmetic.
 inline DecimalForm decimalFormOf(Extended x, bool normalized) {
   DecimalForm form;
-  if (decimal_form::inIntegers(x.bits(), normalized, form)) {
-    notePath(NumberPath::decimalInIntegers);
-    return form;
-  }
+  if (decimal_form::inIntegers(x.bits(), normalized, form)) return form;
   return decimal_form::inArithmetic(x, normalized);
 }
 

@@ -31,6 +31,7 @@ enum class NumberPath : std::uint8_t {
   fieldExponentInRegisters,
   fieldLaidOut,         // the general layout, byte by byte
   decimalInIntegers,    // the decimal form's scaling in integers
+  decimalOfAnInteger,   // the decimal form of an integer of up to 17 digits, exact
   decimalInArithmetic,  // the decimal form's scaling in the arithmetic
   count
 };

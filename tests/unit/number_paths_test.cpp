@@ -208,6 +208,8 @@ TEST_P(WritingPath, IsTakenAndGivesTheReferencesField) {
             c.decimal == NumberPath::decimalInIntegers ? 1u : 0u);
   EXPECT_EQ(counts.taken(NumberPath::decimalInArithmetic),
             c.decimal == NumberPath::decimalInArithmetic ? 1u : 0u);
+  EXPECT_EQ(counts.taken(NumberPath::decimalOfAnInteger),
+            c.decimal == NumberPath::decimalOfAnInteger ? 1u : 0u);
   EXPECT_EQ(std::string(text.view()), expected);
 }
 
@@ -238,11 +240,24 @@ INSTANTIATE_TEST_SUITE_P(
                   NumberPath::decimalInIntegers},
         WriteCase{bitsOf(-1e35), 8, 3, NumberPath::fieldWideInText, NumberPath::decimalInIntegers},
         WriteCase{bitsOf(1e20), 32, 6, NumberPath::fieldWideInText, NumberPath::decimalInIntegers},
+        // An integer of up to 17 digits, from 16 on, has its decimal form
+        // exactly: the largest double below 10^17, but not 10^17 itself.
+        WriteCase{bitsOf(1e15), 8, 3, NumberPath::fieldWideInText, NumberPath::decimalOfAnInteger},
+        WriteCase{bitsOf(-99999999999999984.0), 8, 6, NumberPath::fieldWideInText,
+                  NumberPath::decimalOfAnInteger},
+        WriteCase{bitsOf(1e17), 8, 3, NumberPath::fieldWideInText, NumberPath::decimalInIntegers},
+        WriteCase{bitsOf(16.0), 8, 7, NumberPath::fieldLaidOut, NumberPath::decimalOfAnInteger},
+        // 16,383 / 10^3 is 16 or more: the steps take one more by 10.
+        WriteCase{bitsOf(16383.0), 8, 7, NumberPath::fieldLaidOut, NumberPath::decimalOfAnInteger},
+        WriteCase{bitsOf(15.0), 8, 7, NumberPath::fieldLaidOut, NumberPath::decimalInIntegers},
+        WriteCase{bitsOf(16.5), 8, 7, NumberPath::fieldLaidOut, NumberPath::decimalInIntegers},
         // The exponent form in registers, up to a width of 16.
         WriteCase{bitsOf(1e300), 8, 3, NumberPath::fieldExponentInRegisters,
                   NumberPath::decimalInIntegers},
         WriteCase{bitsOf(-2.5e-300), 16, -1, NumberPath::fieldExponentInRegisters,
                   NumberPath::decimalInIntegers},
+        WriteCase{bitsOf(159999999.0), 16, -1, NumberPath::fieldExponentInRegisters,
+                  NumberPath::decimalOfAnInteger},
         WriteCase{{0xFFFFFFFFFFFFFFFFu, 0x7FFE},
                   8,
                   3,
