@@ -43,10 +43,6 @@ struct ExponentScan {
 // The whole token.
 struct TokenScan : MantissaScan, ExponentScan {};
 
-inline bool isDigitByte(std::uint8_t c) {
-  return static_cast<unsigned>(c) - '0' <= 9;
-}
-
 // The value of the eight bytes at p as digits, the first the most
 // significant; false where a byte is no digit. Each step joins neighbours in
 // one word: pairs, then fours, then the eight.
