@@ -96,6 +96,26 @@ inline bool scaleInIntegers(Unpacked& x, std::int32_t n) {
   return inNormalRange(x);
 }
 
+// v + digit, rounded, for a v of 2^63 or more. From 2^64 on v is a
+// multiple of its unit 2^t, t = exponent - 63 >= 1, so the sum is v plus
+// digit / 2^t units, and its rounding needs only the digit's low t bits;
+// from t = 5 on the digit is below half a unit (9 < 16) and v stays. Below
+// 2^64 (t = 0), or with a significand within 5 of the top, the sum may
+// carry into the next binade, where the unit doubles: those take the
+// general sum.
+inline Unpacked plusDigitInIntegers(Unpacked v, unsigned digit) {
+  assert(v.exponent >= 63 && digit <= 9);
+  if (digit == 0 || v.exponent >= 63 + 5) return v;
+  const auto t = static_cast<unsigned>(v.exponent - 63);
+  if (t == 0 || v.significand > UINT64_MAX - 5) [[unlikely]]
+    return soft::roundToExtended(soft::sum(v, soft::unpackInteger(digit)));
+  const unsigned rest = digit & ((1u << t) - 1);
+  const unsigned half = 1u << (t - 1);
+  std::uint64_t sum = v.significand + (digit >> t);
+  if (rest > half || (rest == half && (sum & 1) != 0)) ++sum;
+  return {sum, v.exponent};
+}
+
 // v * 10 + digit, the product and the sum each rounded, for a v above
 // (2^64 - 10) / 10, where the digit steps take over from the exact integer;
 // false where the product would leave the normal range.
@@ -103,10 +123,8 @@ inline bool timesTenPlusInIntegers(Unpacked& v, unsigned digit) {
   assert(v.exponent >= 60);  // (2^64 - 10) / 10 > 2^60
   v = multiplyInIntegers(v, unpackedPower(powers::small[1]));
   if (v.exponent > soft::maxNormalExponent) return false;
-  // From 2^64 on v is a multiple of 2^(exponent - 63) >= 2, and a digit
-  // below half of its unit changes nothing; the sum is taken all the same,
-  // for one path.
-  if (digit != 0) v = soft::roundToExtended(soft::sum(v, soft::unpackInteger(digit)));
+  // The product is 10 * v > 10 * (2^64 - 10) / 10 - 10 > 2^63.
+  v = plusDigitInIntegers(v, digit);
   return v.exponent <= soft::maxNormalExponent;
 }
 

@@ -153,6 +153,44 @@ TEST(IntegerSteps, DigitStepsGiveTheArithmeticsBits) {
   EXPECT_GE(checked, randomCount() * 99 / 100);
 }
 
+// The sum of the digit step, where its rounding is hardest: products that
+// are exact (v = K / 5 * 2^(t - 1), so 10 * v = K * 2^t) and land just
+// below the top of a binade, where the sum may carry into the next, or on
+// odd and even significands whose units the digit splits at a half, for
+// each unit 2^t up to where the digit is lost.
+TEST(IntegerSteps, DigitSumsAtTheirHardestGiveTheArithmeticsBits) {
+  constexpr std::uint64_t top = UINT64_MAX;  // a multiple of 5, as each K is
+  const std::uint64_t significands[] = {top,
+                                        top - 5,
+                                        top - 10,
+                                        (std::uint64_t{1} << 63) + 2,
+                                        (std::uint64_t{1} << 63) + 7,
+                                        0xCCCC'CCCC'CCCC'CCCAu,
+                                        0xCCCC'CCCC'CCCC'CCCFu};
+  for (const std::uint64_t k : significands) {
+    ASSERT_EQ(k % 5, 0u);
+    for (std::int32_t t = 0; t <= 6; ++t) {
+      Unpacked v = soft::unpackInteger(k / 5);
+      if (t == 0) {
+        // Below 2^64 the product is K itself: v = K / 10 must be whole, and
+        // above the exact integers.
+        if (k % 10 != 0 || k / 10 <= (UINT64_MAX - 9) / 10) continue;
+        v = soft::unpackInteger(k / 10);
+      } else {
+        v.exponent += t - 1;
+      }
+      for (unsigned digit = 0; digit <= 9; ++digit) {
+        ArithmeticFlags flags = 0;
+        const Extended expected = extendedOf(v).timesTenPlus(digit, flags);
+        Unpacked steps = v;
+        ASSERT_TRUE(timesTenPlusInIntegers(steps, digit));
+        EXPECT_EQ(imageOf(soft::packNormal(steps, false)), imageOf(expected.bits()))
+            << std::hex << k << std::dec << " t " << t << " digit " << digit;
+      }
+    }
+  }
+}
+
 // The arithmetic's own scaling, at each edge of the three tables, against
 // the steps as the rules state them.
 TEST(ScaleByPowerOfTen, AtEveryTableEdgeTakesTheTablesSteps) {
