@@ -79,27 +79,34 @@ template <Reading reading>
   }
 }
 
-// More than 19 digits in integers: the same steps as readStepByStep, while
-// every result stays in the normal range; a result outside it where one
-// would leave it.
-Unpacked longDigitsInIntegers(const MantissaScan& scan, std::int32_t scale) {
-  const std::uint8_t* from = scan.digitsStart;
-  const std::uint8_t* const to = scan.digitsStop;
-  // The first 19 digits always fit: eight at a time while no point is
-  // among them, then one by one.
+// More than 19 digits in integers, `integerDigits` of them before the
+// point: the same steps as readStepByStep, while every result stays in the
+// normal range; a result outside it where one would leave it.
+Unpacked longDigitsInIntegers(const std::uint8_t* from, const std::uint8_t* to,
+                              std::int64_t integerDigits, std::int32_t scale) {
   std::uint64_t integer = 0;
-  int count = 0;
-  std::uint64_t eight;
-  while (count < 16 && eightDigitsAt(from, eight)) {
-    integer = integer * 100'000'000 + eight;
-    from += 8;
-    count += 8;
-  }
-  for (; count < digitsThatAlwaysFit; ++from) {
-    const unsigned digit = static_cast<unsigned>(*from) - '0';
-    if (digit <= 9) {
-      integer = integer * 10 + digit;
-      ++count;
+  if (integerDigits >= digitsThatAlwaysFit) {
+    // The first 19 bytes are all digits: D1..D8, D9..D16, and the last
+    // three of D12..D19, each word at once.
+    integer = valueOfEightDigits(from) * 100'000'000'000 + valueOfEightDigits(from + 8) * 1'000 +
+              valueOfEightDigits(from + 11) % 1'000;
+    from += digitsThatAlwaysFit;
+  } else {
+    // A point among them: eight at a time while no point is among those,
+    // then one by one.
+    int count = 0;
+    std::uint64_t eight;
+    while (count < 16 && eightDigitsAt(from, eight)) {
+      integer = integer * 100'000'000 + eight;
+      from += 8;
+      count += 8;
+    }
+    for (; count < digitsThatAlwaysFit; ++from) {
+      const unsigned digit = static_cast<unsigned>(*from) - '0';
+      if (digit <= 9) {
+        integer = integer * 10 + digit;
+        ++count;
+      }
     }
   }
   for (; from != to && integer <= largestExact; ++from) {
@@ -165,7 +172,9 @@ template <Reading reading>
     if (storesAsZero(mantissa.digits, exponent.scale)) return storedAsZero(mantissa.negative);
   }
   if (mantissa.digits > digitsThatAlwaysFit) {
-    const Unpacked value = longDigitsInIntegers(mantissa, exponent.scale);
+    const Unpacked value =
+        longDigitsInIntegers(mantissa.digitsStart, mantissa.digitsStop,
+                             mantissa.digits - mantissa.fractionDigits, exponent.scale);
     if (inNormalRange(value))
       return readPacked<reading>(value, mantissa.negative, NumberPath::readLongInIntegers);
     return stepByStep<reading>(TokenScan{mantissa, exponent});

@@ -43,23 +43,30 @@ struct ExponentScan {
 // The whole token.
 struct TokenScan : MantissaScan, ExponentScan {};
 
-// The value of the eight bytes at p as digits, the first the most
-// significant; false where a byte is no digit. Each step joins neighbours in
-// one word: pairs, then fours, then the eight.
-inline bool eightDigitsAt(const std::uint8_t* p, std::uint64_t& value) {
+// The value of the eight digits at p, the first the most significant. Each
+// step joins neighbours in one word: pairs, then fours, then the eight.
+inline std::uint64_t valueOfEightDigits(const std::uint8_t* p) {
   std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
   if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  const std::uint64_t digits = word - 0x3030'3030'3030'3030u;
+  const std::uint64_t pairs = (digits * 10 + (digits >> 8)) & 0x00FF'00FF'00FF'00FFu;
+  const std::uint64_t fours = (pairs * 100 + (pairs >> 16)) & 0x0000'FFFF'0000'FFFFu;
+  return (fours & 0xFFFF'FFFFu) * 10'000 + (fours >> 32);
+}
+
+// The same, false where a byte of the eight is no digit.
+inline bool eightDigitsAt(const std::uint8_t* p, std::uint64_t& value) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
   constexpr std::uint64_t highNibbles = 0xF0F0'F0F0'F0F0'F0F0u;
   constexpr std::uint64_t zeros = 0x3030'3030'3030'3030u;
   // A byte is a digit when it and the byte 6 above it are both 0x3_. A carry
-  // out of a byte comes only from one that is no digit.
+  // out of a byte comes only from one that is no digit. The test holds in
+  // either byte order.
   if ((word & highNibbles) != zeros || ((word + 0x0606'0606'0606'0606u) & highNibbles) != zeros)
     return false;
-  const std::uint64_t digits = word - zeros;
-  const std::uint64_t pairs = (digits * 10 + (digits >> 8)) & 0x00FF'00FF'00FF'00FFu;
-  const std::uint64_t fours = (pairs * 100 + (pairs >> 16)) & 0x0000'FFFF'0000'FFFFu;
-  value = (fours & 0xFFFF'FFFFu) * 10'000 + (fours >> 32);
+  value = valueOfEightDigits(p);
   return true;
 }
 
