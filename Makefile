@@ -97,7 +97,7 @@ differential:
 	@$(ENSURE) program test
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
 	MAX3_DIFFERENTIAL_COUNT=2000000 ./build/$(PRESET)/tests/number_tests --gtest_filter='SoftExtended.*'
-	MAX3_DIFFERENTIAL_COUNT=17000000 ./build/$(PRESET)/tests/number_tests --gtest_filter='FastPaths.*:IntegerSteps.*'
+	MAX3_DIFFERENTIAL_COUNT=17000000 ./build/$(PRESET)/tests/number_tests --gtest_filter='FastPaths.*:IntegerSteps.*:DoubleUnit.*'
 	tests/exhaustive/run ./build/$(PRESET)/tests/exhaustive_differential tokens
 	tests/exhaustive/run ./build/$(PRESET)/tests/exhaustive_differential floats
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "numbers/double_unit.h"
 #include "numbers/integer_steps.h"
 #include "numbers/path_probe.h"
 #include "numbers/power_of_ten.h"
@@ -213,10 +214,34 @@ template <Reading reading>
   }
 }
 
+// The magnitude of 1 to 19 digits with a point perhaps, to be stored, by
+// the double unit where that gives the steps' double: an integer below
+// 2^63, exact in the steps and then rounded once, as the unit converts it;
+// a quotient of a non-zero integer below 2^53 by 10^1 to 10^22 where the
+// unit's division is known to give it. False for any other.
+inline bool byTheDoubleUnit(const MantissaScan& scan, double& stored) {
+  if (scan.fractionDigits == 0) {
+    if (scan.integer >= double_unit::exactIntegers) return false;
+    stored = static_cast<double>(static_cast<std::int64_t>(scan.integer));
+    return true;
+  }
+  return scan.integer - 1 < double_unit::unitIntegers - 1 &&
+         scan.fractionDigits <= double_unit::largestExactPower &&
+         double_unit::quotient(scan.integer, static_cast<std::int32_t>(scan.fractionDigits),
+                               stored);
+}
+
 // 1 to 19 digits with a point perhaps, and nothing more: the integer is
 // exact, and the scale one division by a small power.
 template <Reading reading>
 [[gnu::always_inline]] inline Result<reading> readShort(const MantissaScan& scan) {
+  if constexpr (reading == Reading::toStore && double_unit::unitRoundsOnce) {
+    double stored;
+    if (byTheDoubleUnit(scan, stored)) {
+      notePath(NumberPath::readShortByTheDoubleUnit);
+      return {scan.negative ? -stored : stored};
+    }
+  }
   Unpacked exact = soft::unpackInteger(scan.integer);
   if (scan.fractionDigits != 0)
     exact = divideBySmallPower(exact, static_cast<std::uint32_t>(scan.fractionDigits));
@@ -270,6 +295,11 @@ template <Reading reading>
     // Fewer than 20 digits.
     if constexpr (reading == Reading::toStore) {
       if (storesAsZero(digitsThatAlwaysFit, scale)) return storedAsZero(*text == '-');
+      double stored;
+      if (double_unit::unitRoundsOnce && double_unit::scaled(integer, scale, stored)) {
+        notePath(NumberPath::readScaledByTheDoubleUnit);
+        return {*text == '-' ? -stored : stored};
+      }
     }
     const Unpacked value = scaledInIntegers(soft::unpackInteger(integer), scale);
     if (inNormalRange(value))

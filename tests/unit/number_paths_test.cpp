@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "numbers/double_unit.h"
 #include "numbers/format_fixed.h"
 #include "numbers/parse_real.h"
 #include "support/extended_image.h"
@@ -119,6 +120,59 @@ TEST(ReadingPath, AValueFarBelowTheDoublesIsAZeroOnlyWhereItIsToBeStored) {
   const PathCounts nearer;
   static_cast<void>(parseRealToStore(reinterpret_cast<const std::uint8_t*>("1e-329"), 6));
   EXPECT_EQ(nearer.taken(NumberPath::readStoredAsZero), 0u);
+}
+
+// Read to be stored, a short token by the double unit where it gives the
+// steps' double, and only there: an integer below 2^63, a product below
+// 2^64 by an exact power, a quotient far from a half-way point; the steps
+// for the rest, and for every token where the unit holds doubles wider.
+TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
+  struct StoreCase {
+    const char* token;
+    bool byTheUnit;
+    NumberPath steps;  // the path otherwise
+  };
+  constexpr NumberPath shortSteps = NumberPath::readShortInIntegers;
+  constexpr NumberPath scaledSteps = NumberPath::readScaledInIntegers;
+  const StoreCase cases[] = {
+      {"3", true, shortSteps},
+      {"-0", true, shortSteps},
+      {"9223372036854775807", true, shortSteps},   // 2^63 - 1
+      {"9223372036854775808", false, shortSteps},  // 2^63
+      {"-7.5", true, shortSteps},
+      {"0.0625", true, shortSteps},               // a power of two
+      {"9007199254740991.5", false, shortSteps},  // 2^53 digits' integer and more
+      {"0.000", false, shortSteps},               // a zero quotient
+      {"0.002877", false, shortSteps},            // 64 bits land on a half-way point
+      {"0.0014385", false, shortSteps},
+      {"2.538327", false, shortSteps},
+      {"1e15", true, scaledSteps},
+      {"-2.5e-3", true, scaledSteps},
+      {"75557863725e12", true, scaledSteps},  // the largest exact product by 10^12
+      {"75557863726e12", false, scaledSteps},
+      {"1e22", true, scaledSteps},
+      {"1e23", false, scaledSteps},
+      {"1e-22", true, scaledSteps},
+      {"1e-23", false, scaledSteps},
+      {"2877e-6", false, scaledSteps},
+  };
+  for (const StoreCase& c : cases) {
+    const auto* const text = reinterpret_cast<const std::uint8_t*>(c.token);
+    const PathCounts counts;
+    const StoredReading stored =
+        parseRealToStore(text, static_cast<std::uint32_t>(std::strlen(c.token)));
+    const bool byTheUnit = c.byTheUnit && double_unit::unitRoundsOnce;
+    const NumberPath unit = c.steps == shortSteps ? NumberPath::readShortByTheDoubleUnit
+                                                  : NumberPath::readScaledByTheDoubleUnit;
+    EXPECT_EQ(counts.taken(unit), byTheUnit ? 1u : 0u) << c.token;
+    EXPECT_EQ(counts.taken(c.steps), byTheUnit ? 0u : 1u) << c.token;
+    const auto steps = reference::parse<Extended>(c.token);
+    ArithmeticFlags flags = 0;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(stored.value),
+              std::bit_cast<std::uint64_t>(steps.value.toDouble(flags)))
+        << c.token;
+    EXPECT_EQ(stored.outcome, 0u) << c.token;
+  }
 }
 
 // Storing to a double: every normal value that stores silently in
