@@ -215,20 +215,20 @@ template <Reading reading>
 }
 
 // The magnitude of 1 to 19 digits with a point perhaps, to be stored, by
-// the double unit where that gives the steps' double: an integer below
-// 2^63, exact in the steps and then rounded once, as the unit converts it;
-// a quotient of a non-zero integer below 2^53 by 10^1 to 10^22 where the
-// unit's division is known to give it. False for any other.
+// the double unit: an integer below 2^63, exact in the steps and then
+// rounded once, as the unit converts it; a quotient of a non-zero integer
+// below 2^53. False for any other.
 inline bool byTheDoubleUnit(const MantissaScan& scan, double& stored) {
   if (scan.fractionDigits == 0) {
     if (scan.integer >= double_unit::exactIntegers) return false;
     stored = static_cast<double>(static_cast<std::int64_t>(scan.integer));
     return true;
   }
-  return scan.integer - 1 < double_unit::unitIntegers - 1 &&
-         scan.fractionDigits <= double_unit::largestExactPower &&
-         double_unit::quotient(scan.integer, static_cast<std::int32_t>(scan.fractionDigits),
-                               stored);
+  if (scan.integer - 1 >= double_unit::unitIntegers - 1) return false;
+  // 19 decimals at most: every power is exact.
+  static_assert(digitsThatAlwaysFit <= double_unit::largestExactPower);
+  stored = double_unit::quotient(scan.integer, static_cast<std::int32_t>(scan.fractionDigits));
+  return true;
 }
 
 // 1 to 19 digits with a point perhaps, and nothing more: the integer is

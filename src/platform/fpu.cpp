@@ -13,7 +13,8 @@ namespace max3::platform {
 void resetFpu(std::uint16_t controlWord) {
   __asm__ volatile("fninit\n\tfldcw %0" : : "m"(controlWord));
 #if defined(__SSE2__)
-  // The SSE unit computes the doubles' comparisons: all faults masked, nearest.
+  // The SSE unit computes the doubles' comparisons and the quotients and
+  // products a short token is read by: all faults masked, nearest.
   const std::uint32_t sseControl = 0x1F80;
   __asm__ volatile("ldmxcsr %0" : : "m"(sseControl));
 #endif

@@ -1,7 +1,7 @@
 // The double unit's quotients and products against the extended steps they
-// stand in for, bit for bit: wherever the unit's double is taken it is the
-// steps' own, and where the steps' two roundings give another double the
-// unit's is declined.
+// stand in for, bit for bit: where the steps' two roundings give another
+// double than the unit's one, the quotient is mended to it; a product is
+// taken only where the steps hold it exactly.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -41,57 +41,46 @@ class DoubleUnit : public ::testing::Test {
   }
 };
 
-// Quotients whose 64-bit rounding lands on a half-way point, so that the
-// steps' double is not the unit's (found by exact search), and their
-// neighbours, which are far from one.
-TEST_F(DoubleUnit, AQuotientOnAHalfWayPointIsLeftToTheSteps) {
+// Quotients whose 64-bit rounding lands on a half-way point, where the
+// steps' double is not the unit's own quotient (found by exact search):
+// there the quotient is mended. Beside them their neighbours, far from one,
+// and quotients on a power of two.
+TEST_F(DoubleUnit, AQuotientOnAHalfWayPointIsTheStepsDouble) {
   struct Case {
     std::uint64_t w;
     std::int32_t f;
-    bool declined;
+    bool mended;
   };
   for (const Case c :
        {Case{2877, 6, true}, Case{5754, 6, true}, Case{10549, 7, true}, Case{14385, 7, true},
         Case{2538327, 6, true}, Case{2876, 6, false}, Case{2878, 6, false}, Case{10548, 7, false},
-        Case{625, 4, false}, Case{1, 1, false}, Case{1, 22, false}}) {
-    double stored = 0;
-    const bool taken = double_unit::quotient(c.w, c.f, stored);
-    EXPECT_EQ(taken, !c.declined) << c.w << "e-" << c.f;
-    if (taken) {
-      EXPECT_EQ(bitsOf(stored), bitsOf(stepsDouble(c.w, -c.f))) << c.w << "e-" << c.f;
-    }
+        Case{625, 4, false}, Case{5, 1, false}, Case{1, 1, false}, Case{1, 22, false}}) {
+    const double expected = stepsDouble(c.w, -c.f);
+    const double unitsOwn = static_cast<double>(c.w) / double_unit::powersOfTen[c.f];
+    EXPECT_EQ(bitsOf(double_unit::quotient(c.w, c.f)), bitsOf(expected)) << c.w << "e-" << c.f;
+    EXPECT_EQ(bitsOf(unitsOwn) != bitsOf(expected), c.mended) << c.w << "e-" << c.f;
   }
-  // The unit's own quotient differs from the steps' there: the test is no
-  // caution the steps could do without.
-  EXPECT_NE(bitsOf(2877 / 1e6), bitsOf(stepsDouble(2877, -6)));
 }
 
-// Random quotients, about one in 2^11 near a half-way point, and some whose
-// double is a power of two, where the lower half-way point is nearer.
-TEST_F(DoubleUnit, EveryQuotientTakenIsTheStepsDouble) {
+// Random quotients, about one in 2^12 mended, and some near a power of two,
+// where the lower half-way point is nearer.
+TEST_F(DoubleUnit, EveryQuotientIsTheStepsDouble) {
   std::mt19937_64 random(53);
-  std::size_t declined = 0, declinedAndDiffering = 0;
+  std::size_t mended = 0;
   for (std::size_t i = 0; i < randomCount(); ++i) {
     const auto f = static_cast<std::int32_t>(1 + random() % 22);
     std::uint64_t w = (random() >> (random() % 64)) & (double_unit::unitIntegers - 1);
     if (i % 8 == 0) {
       // Near 5^k * 2^j, whose quotient by 10^f is near a power of two.
-      const auto k = static_cast<std::int32_t>(random() % (f + 1));
+      const auto k = static_cast<std::int32_t>(random() % static_cast<std::uint64_t>(f + 1));
       w = (double_unit::fives.power[k] << (random() % 20)) + random() % 5 - 2;
     }
     if (w == 0 || w >= double_unit::unitIntegers) continue;
-    double stored = 0;
     const double expected = stepsDouble(w, -f);
-    if (double_unit::quotient(w, f, stored)) {
-      ASSERT_EQ(bitsOf(stored), bitsOf(expected)) << w << "e-" << f;
-    } else {
-      ++declined;
-      if (bitsOf(stored) != bitsOf(expected)) ++declinedAndDiffering;
-    }
+    ASSERT_EQ(bitsOf(double_unit::quotient(w, f)), bitsOf(expected)) << w << "e-" << f;
+    if (bitsOf(static_cast<double>(w) / double_unit::powersOfTen[f]) != bitsOf(expected)) ++mended;
   }
-  // Declined rarely, and then for doubles that do differ.
-  EXPECT_LT(declined, randomCount() / 200);
-  EXPECT_GT(declinedAndDiffering, 0u);
+  EXPECT_GT(mended, 0u);
 }
 
 // Products: exact in the steps up to w * 5^n < 2^64, and there the unit's;
@@ -112,7 +101,7 @@ TEST_F(DoubleUnit, AProductIsTakenWhileTheStepsHoldItExactly) {
   double stored = 0;
   EXPECT_FALSE(double_unit::scaled(1, 23, stored));
   EXPECT_FALSE(double_unit::scaled(1, -23, stored));
-  EXPECT_FALSE(double_unit::scaled(0, 1, stored));
+  EXPECT_FALSE(double_unit::scaled(0, -1, stored));
   EXPECT_FALSE(double_unit::scaled(double_unit::unitIntegers, 1, stored));
 }
 

@@ -123,9 +123,10 @@ TEST(ReadingPath, AValueFarBelowTheDoublesIsAZeroOnlyWhereItIsToBeStored) {
 }
 
 // Read to be stored, a short token by the double unit where it gives the
-// steps' double, and only there: an integer below 2^63, a product below
-// 2^64 by an exact power, a quotient far from a half-way point; the steps
-// for the rest, and for every token where the unit holds doubles wider.
+// steps' double, and only there: an integer below 2^63, a product the
+// steps hold exactly, a quotient of an integer below 2^53 (mended where it
+// lands on a half-way point); the steps for the rest, and for every token
+// where the unit holds doubles wider.
 TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
   struct StoreCase {
     const char* token;
@@ -143,9 +144,9 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
       {"0.0625", true, shortSteps},               // a power of two
       {"9007199254740991.5", false, shortSteps},  // 2^53 digits' integer and more
       {"0.000", false, shortSteps},               // a zero quotient
-      {"0.002877", false, shortSteps},            // 64 bits land on a half-way point
-      {"0.0014385", false, shortSteps},
-      {"2.538327", false, shortSteps},
+      {"0.002877", true, shortSteps},             // 64 bits land on a half-way point
+      {"0.0014385", true, shortSteps},
+      {"2.538327", true, shortSteps},
       {"1e15", true, scaledSteps},
       {"-2.5e-3", true, scaledSteps},
       {"75557863725e12", true, scaledSteps},  // the largest exact product by 10^12
@@ -154,7 +155,7 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
       {"1e23", false, scaledSteps},
       {"1e-22", true, scaledSteps},
       {"1e-23", false, scaledSteps},
-      {"2877e-6", false, scaledSteps},
+      {"2877e-6", true, scaledSteps},
   };
   for (const StoreCase& c : cases) {
     const auto* const text = reinterpret_cast<const std::uint8_t*>(c.token);
