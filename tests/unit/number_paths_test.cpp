@@ -142,7 +142,7 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
       {"9223372036854775808", false, shortSteps},  // 2^63
       {"-7.5", true, shortSteps},
       {"0.0625", true, shortSteps},               // a power of two
-      {"9007199254740991.5", false, shortSteps},  // 2^53 digits' integer and more
+      {"9007199254740991.5", false, shortSteps},  // the digits' integer past 2^53
       {"0.000", false, shortSteps},               // a zero quotient
       {"0.002877", true, shortSteps},             // 64 bits land on a half-way point
       {"0.0014385", true, shortSteps},
