@@ -123,7 +123,7 @@ inline bool timesTenPlusInIntegers(Unpacked& v, unsigned digit) {
   assert(v.exponent >= 60);  // (2^64 - 10) / 10 > 2^60
   v = multiplyInIntegers(v, unpackedPower(powers::small[1]));
   if (v.exponent > soft::maxNormalExponent) return false;
-  // The product is 10 * v > 10 * (2^64 - 10) / 10 - 10 > 2^63.
+  // The product is 10 * v > 2^64 - 10 > 2^63.
   v = plusDigitInIntegers(v, digit);
   return v.exponent <= soft::maxNormalExponent;
 }
