@@ -32,7 +32,7 @@ std::int32_t deliverBuffer(TextChannel& channel) {
   const std::int32_t code =
       channel.streams->write(channel.handle, channel.buffer, channel.position);
   channel.position = 0;  // delivered or lost
-  outputView.waiting = 0;
+  countWaiting(0);
   outputView.lastDelivery = code;
   return code;
 }
@@ -76,7 +76,7 @@ bool openOutput(TextChannel& channel) {
   channel.policy = &whenFull;
   std::int32_t error = 0;
   channel.handle = channel.streams->standardHandle(channel.stream, &error);
-  outputView.waiting = 0;
+  countWaiting(0);
   if (channel.handle == platform::invalidHandle) {
     channel.state = ChannelState::closed;
     record(error);
@@ -170,12 +170,12 @@ TextChannel& writeBytesThroughDelivery(TextChannel& channel, const std::uint8_t*
     if (count < free) {
       std::memcpy(channel.buffer + channel.position, bytes, count);
       channel.position += count;
-      outputView.waiting = channel.position;
+      countWaiting(channel.position);
       return channel;
     }
     std::memcpy(channel.buffer + channel.position, bytes, free);
     channel.position = channel.capacity;
-    outputView.waiting = channel.position;
+    countWaiting(channel.position);
     const std::int32_t code = channel.policy->deliver(channel);
     if (code != 0) {
       record(code);
@@ -235,6 +235,9 @@ std::int32_t deliverAfterFault() {
   const platform::StreamOperations* const streams = outputView.streams;
   const platform::Handle handle = outputView.handle;
   const std::uint32_t waiting = outputView.waiting;
+  // The bytes counted are read after their count, as they were written
+  // before it (see countWaiting).
+  std::atomic_signal_fence(std::memory_order_acquire);
   if (streams == nullptr || handle == platform::invalidHandle || waiting == 0) return 0;
   if (waiting > channelCapacity) return 0;  // no count the byte path stores
   outputView.waiting = 0;

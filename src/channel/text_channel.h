@@ -5,6 +5,7 @@
 // into a failure is the failure model's business (checkIo).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -74,6 +75,16 @@ struct DeliveryView {
 };
 extern constinit DeliveryView outputView;
 
+// Counts the output buffer's first `count` bytes as waiting, for a fault
+// handler to deliver. The fence keeps the bytes' copy into the buffer before
+// the count's store, as the handler sees them (it emits no instruction:
+// the handler runs on this thread, so only the compiler could reorder
+// them). It is read, not tested: no test can show a compiler's reordering.
+inline void countWaiting(std::uint32_t count) {
+  std::atomic_signal_fence(std::memory_order_release);
+  outputView.waiting = count;
+}
+
 // Both channels closed with empty buffers, as at start-up, over `streams`.
 void prepareChannels(const platform::StreamOperations& streams);
 
@@ -117,7 +128,7 @@ inline TextChannel& writeBytes(TextChannel& channel, const std::uint8_t* bytes,
   if (channel.state == ChannelState::openForOutput && count < channel.capacity - channel.position) {
     std::memcpy(channel.buffer + channel.position, bytes, count);
     channel.position += count;
-    outputView.waiting = channel.position;  // only the output channel is written
+    countWaiting(channel.position);  // only the output channel is written
     return channel;
   }
   return writeBytesThroughDelivery(channel, bytes, count);

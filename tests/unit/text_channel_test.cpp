@@ -258,6 +258,18 @@ TEST(DeliveryAfterAFault, SendsTheCountedBytesWhateverTheChannelHolds) {
   EXPECT_EQ(fake.outputWrites.size(), 1u);
 }
 
+// The first append opens the channel and goes through the delivery; the
+// ones after it that fit are copied inline, and count as waiting too.
+TEST(DeliveryAfterAFault, SendsAppendsCopiedInlineAfterTheOpeningOne) {
+  FakePlatform fake;
+  TextChannel& output = outputChannel();
+  append(output, "Zadej 3 cisla: ");
+  append(output, "vetsi je: ");
+  append(output, "   7.500\r\n");
+  EXPECT_EQ(deliverAfterFault(), 0);
+  EXPECT_EQ(fake.delivered, "Zadej 3 cisla: vetsi je:    7.500\r\n");
+}
+
 TEST(DeliveryAfterAFault, RecordsAFailedWriteForTheReport) {
   FakePlatform fake;
   append(outputChannel(), "lost");
