@@ -20,13 +20,21 @@ void resetRunState() {
   pendingIoError = 0;
 }
 
+void deliverHeldOutput() {
+  if (runState.faultExit) {
+    static_cast<void>(deliverAfterFault());
+  } else {
+    static_cast<void>(forceFlush(outputChannel()));
+  }
+}
+
 namespace {
 
 // The run-error line goes to standard output, after what the output channel
 // holds.
 void writeRunErrorLine() {
   const RunErrorLine line = runErrorLine(runState.exitStatus, runState.runErrorAddress);
-  static_cast<void>(forceFlush(outputChannel()));
+  deliverHeldOutput();
   writeToStandard(platform::StandardStream::output,
                   reinterpret_cast<const std::uint8_t*>(line.text),
                   static_cast<std::uint32_t>(line.length));
@@ -46,9 +54,6 @@ void writeToStandard(platform::StandardStream stream, const std::uint8_t* bytes,
 void markFaultExit() {
   runState.faultExit = true;
 }
-bool exitingFromFault() {
-  return runState.faultExit;
-}
 
 void haltProcess(std::int32_t status) {
   runState.exitStatus = status;
@@ -57,14 +62,9 @@ void haltProcess(std::int32_t status) {
     runState.runErrorAddress = nullptr;
   }
   takeDownFailureModel();
-  // After a fault the channels may have been caught half-way through an
-  // operation: what they had counted as written is delivered, through the
-  // view that the handler may read.
-  if (runState.faultExit) {
-    static_cast<void>(deliverAfterFault());
-  } else {
-    closeChannels();
-  }
+  deliverHeldOutput();
+  // A fault's way out leaves the channels as the fault found them.
+  if (!runState.faultExit) closeChannels();
   if (reportLostOutput()) runState.exitStatus = 1;
   // A fault handler's way out runs nothing more than it must.
   if (runState.faultExit) platform::terminateProcess(runState.exitStatus);

@@ -19,7 +19,12 @@ namespace max3 {
 // Marks that a fault handler is on its way out: nothing is given back to the
 // heap, and the channels are delivered only if their fields still agree.
 void markFaultExit();
-bool exitingFromFault();
+
+// Delivers what the output channel holds now, before anything else is
+// written: on a fault's way out through the channel's delivery view alone,
+// since the fault may have caught the channel half-way through an
+// operation; otherwise by the channel itself.
+void deliverHeldOutput();
 
 // Writes bytes straight to a standard stream, not through a channel, by the
 // streams the channels were prepared with; the result is ignored. The

@@ -64,11 +64,7 @@ std::size_t formatFailureReport(const ReportedFailure& failure, const void* addr
 
 void showFailureReport(const Failure& reported, const void* address) {
   Failure failure = reported;
-  if (exitingFromFault()) {
-    static_cast<void>(deliverAfterFault());
-  } else {
-    static_cast<void>(forceFlush(outputChannel()));
-  }
+  deliverHeldOutput();
   takePendingIoFailure(failure, address);
   writeReport(failure, address);
 }

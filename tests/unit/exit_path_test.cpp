@@ -11,6 +11,7 @@
 
 #include "channel/text_channel.h"
 #include "failure/exit_path.h"
+#include "failure/run_state.h"
 #include "support/fake_platform.h"
 
 namespace max3 {
@@ -192,6 +193,26 @@ TEST(FailureModelNotInPlace, ARunErrorEndsTheProcessWithItsNumber) {
         },
         ::testing::ExitedWithCode(c.status), c.shown);
   }
+}
+
+// A fault with the failure model down: the run-error line follows the bytes
+// the delivery view counted, and the channel, which the fault may have torn
+// half-way through an operation, is not read.
+TEST(FailureModelNotInPlace, AFaultsRunErrorLineFollowsTheCountedOutputOnly) {
+  EXPECT_EXIT(
+      {
+        testing::FakePlatform fake;
+        fake.echoOutputToStandardError = true;
+        writeText(outputChannel(), u"held ");
+        TextChannel& torn = outputChannel();
+        torn.position = 5000;
+        torn.policy = nullptr;
+        takeDownFailureModel();
+        markFaultExit();
+        runState.runErrorAddress = reinterpret_cast<const void*>(0x1000);
+        haltProcess(216);
+      },
+      ::testing::ExitedWithCode(216), "^held Runtime error 216 at 00001000\r\n$");
 }
 
 }  // namespace
