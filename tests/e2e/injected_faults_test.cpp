@@ -22,9 +22,9 @@ namespace {
 const std::string& prompt = samplePrompt;
 constexpr const char* strace = "/usr/bin/strace";
 
-std::regex reportOf(const std::string& message) {
-  return std::regex("Exception EInOutError in module " + programModule + " at [0-9A-F]{8}\\.\r\n" +
-                    message + "\r\n\r\n");
+std::regex reportOf(const std::string& message, const std::string& failureClass = "EInOutError") {
+  return std::regex("Exception " + failureClass + " in module " + programModule +
+                    " at [0-9A-F]{8}\\.\r\n" + message + "\r\n\r\n");
 }
 
 // Whether strace can trace here: it needs ptrace, which a sandbox may deny.
@@ -42,7 +42,12 @@ struct Injection {
   std::string error;  // a pattern; empty: nothing on standard error
   int exitStatus;
   OutputTo outputTo = OutputTo::file;
+  // Without the pause's own line, the pause makes a second read.
+  std::string input = sampleInput;
+  std::string failureClass = "EInOutError";
 };
+
+const std::string oneLine = "3 7.5 -2\n";
 
 const Injection injections[] = {
     {"EintrOnReads1To3", "read:error=EINTR:when=1..3", sampleOutput, "", 0},
@@ -57,6 +62,18 @@ const Injection injections[] = {
     {"EpipeOnTheWriteAtExit", "write:error=EPIPE:when=1", "", "I/O error 32\\.", 1},
     {"EioOnTheFirstRead", "read:error=EIO:when=1", prompt + "EInOutError: I/O error 1117\r\n", "",
      0},
+    // The pause's read fails: its own check reports it after the result line.
+    {"EioOnThePausesRead", "read:error=EIO:when=2",
+     sampleOutput + "EInOutError: I/O error 1117\r\n", "", 0, OutputTo::file, oneLine},
+    // A fault in the pause's read: the result line was appended after the
+    // prompt, copied inline, and the handler delivers all of it.
+    {"SigsegvAtThePausesRead", "read:signal=SIGSEGV:when=2", sampleOutput,
+     "Access violation at address [0-9A-F]{8} in module '" + programModule +
+         "'\\. Read of address 00000000\\.",
+     1, OutputTo::file, oneLine, "EAccessViolation"},
+    // Standard output's kind cannot be told: it is closed, so that the
+    // failure line's own open fails too, and the report says so.
+    {"EioOnTheFirstFstat", "newfstatat:error=EIO:when=1", "", "I/O error 105\\.", 1},
     // Writes that take only part of their bytes. strace answers with the count
     // and does not make the write, so the bytes it claims are gone: what must
     // arrive is the rest, in order, from the byte where the count stopped.
@@ -97,13 +114,14 @@ TEST_P(InjectedFault, OutputIsDeliveredOrReported) {
   arguments.push_back("-e");
   arguments.push_back("trace=" + traced);
   arguments.push_back(MAX3_PROGRAM);
-  const Outcome outcome = run(
-      {.program = strace, .arguments = arguments, .input = sampleInput, .outputTo = c.outputTo});
+  const Outcome outcome =
+      run({.program = strace, .arguments = arguments, .input = c.input, .outputTo = c.outputTo});
   EXPECT_EQ(outcome.output, c.output);
   if (c.error.empty()) {
     EXPECT_EQ(outcome.error, "");
   } else {
-    EXPECT_TRUE(std::regex_match(outcome.error, reportOf(c.error))) << outcome.error;
+    EXPECT_TRUE(std::regex_match(outcome.error, reportOf(c.error, c.failureClass)))
+        << outcome.error;
   }
   EXPECT_EQ(outcome.exitStatus, c.exitStatus);
 }

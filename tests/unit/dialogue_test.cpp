@@ -55,6 +55,17 @@ TEST(Dialogue, AFailureSkipsThePause) {
   EXPECT_EQ(fake.readCalls, 1);
 }
 
+// The pause is a group of its own, with its own check.
+TEST(Dialogue, AReadErrorInThePauseIsReportedAfterTheResult) {
+  FakePlatform fake;
+  fake.addInput("3 7.5 -2\n");
+  fake.reads.push_back({"", 5});
+  runDialogue();
+  closeChannels();
+  EXPECT_EQ(fake.delivered, testing::sampleOutput + "EInOutError: File access denied\r\n");
+  EXPECT_EQ(pendingIoError, 0);
+}
+
 TEST(Dialogue, EachNumberIsStoredBeforeTheNextIsRead) {
   FakePlatform fake;
   fake.addInput("7 1e309 x\n");

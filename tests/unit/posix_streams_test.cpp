@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <thread>
 
@@ -23,6 +24,17 @@ TEST(PosixStreams, KindOfADescriptor) {
   EXPECT_EQ(standardStreams().kindOf(null), HandleKind::unknown);
   close(ends[0]);
   close(ends[1]);
+}
+
+// An output of unknown kind is closed, so that the next open finds no
+// descriptor there and fails again.
+TEST(PosixStreams, ACloseClosesTheDescriptor) {
+  const int null = open("/dev/null", O_WRONLY);
+  ASSERT_NE(null, -1);
+  standardStreams().close(null);
+  errno = 0;
+  EXPECT_EQ(fcntl(null, F_GETFD), -1);
+  EXPECT_EQ(errno, EBADF);
 }
 
 TEST(PosixStreams, AWriteToANonBlockingPipeWaitsInsteadOfDroppingBytes) {
