@@ -101,14 +101,16 @@ differential:
 	tests/exhaustive/run ./build/$(PRESET)/tests/exhaustive_differential tokens
 	tests/exhaustive/run ./build/$(PRESET)/tests/exhaustive_differential floats
 
-# clang-tidy over the program's sources that this build compiles (the
-# Windows layer is built by the windows preset: tidy-windows), with the
-# checks in .clang-tidy.
+# clang-tidy over the program's sources that this build compiles and the
+# headers they include (the Windows layer is built by the windows preset:
+# tidy-windows), with the checks in .clang-tidy; then the check that its
+# header filter takes every header of ours, with a defect planted in one.
 tidy:
 	@$(ENSURE) program check
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
 	git ls-files 'src/*.cpp' | grep -v '^src/platform/windows/' | \
 	  xargs -P 8 -n 1 clang-tidy -p build/$(PRESET) --quiet
+	tools/check-tidy-headers $(PRESET)
 
 # The same checks over the Windows layer, with the windows preset's compile
 # database.
