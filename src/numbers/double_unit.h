@@ -1,32 +1,60 @@
 // A short decimal stored straight from the double unit's own conversion,
-// product or division, with the steps' double as the result every time.
+// product or division, with the double that the extended steps give, every
+// time. The steps round w * 10^n to 64 bits, then the store rounds that to
+// 53: a double rounding, which the unit's one rounding to 53 bits matches
+// only where it is shown to below (on double rounding: S. A. Figueroa,
+// "When is double rounding innocuous?", SIGNUM Newsletter 30(3), 1995; and
+// J.-M. Muller et al., Handbook of Floating-Point Arithmetic, 2nd ed., 2018,
+// section 3.2).
 //
-// An integer w below 2^64 is exact in the steps, and so is its product by
-// an exact power 10^n while w * 5^n stays below 2^64: the store then
-// rounds it once to 53 bits, as the unit's conversion or product does.
+// Integers and products. An integer w below 2^63 is exact in the steps, and
+// so is its product by 10^n = 5^n * 2^n while w * 5^n stays below 2^64: the
+// store then rounds it once, as the unit's conversion of w, or its product
+// of the exact doubles w (below 2^53) and 10^n (n <= 22), does.
 //
-// A quotient X = w / 10^f the steps round to 64 bits, then to 53; the unit,
-// for a w below 2^53 and f from 1 to 22 (both exact doubles), rounds X once
-// to 53. The two differ only where the 64-bit rounding lands on a half-way
-// point between two doubles that X is not on: no other such point lies
-// between X and its 64-bit rounding, the nearest of all 64-bit values, so
-// both roundings go to the same side. A few integer steps beside the
-// division, off the value's own chain, find that case, and mend it.
+// Quotients. For 1 <= w < 2^53 and 1 <= f <= 22, both w and 10^f are exact
+// doubles, and the unit rounds X = w / 10^f once to q = h * 2^e, with
+// 2^52 <= h < 2^53. Let s = 1 - e - f and
+//   D = w * 2^s - 2h * 5^f,  so that  X - q = D * 2^(e-1) / 5^f:
+// D measures X - q in units of 2^(e-1) / 5^f, in which one unit of q is
+// 2 * 5^f and half a 64-bit unit of X's binade is 5^f * 2^-11. Then:
+//   (1) |D| <= 5^f, since q is X's nearest double.
+//   (2) s >= 3 (below), so D is even, and 5^f is odd: |D| != 5^f, and X is
+//       never on a half-way point between two doubles. Nor is it on one
+//       between 64-bit values: 5^f * 2^-11 is no integer.
+//   (3) The half-way point on X's side, M = q + sign(D) * 2^(e-1), lies
+//       at D = +-5^f, and is itself a 64-bit value. The steps' 64-bit
+//       rounding of X is M exactly where 5^f - |D| < 5^f * 2^-11, that is
+//       |D| > 5^f * (1 - 2^-11), that is |D| >= onAHalf[f] below, the
+//       bound being no integer. M then rounds to 53 bits to even: q where
+//       h is even, else q's neighbour on X's side.
+//   (4) Anywhere else the 64-bit rounding is not M, and no other half-way
+//       point lies between X and it (such a point, a 64-bit value, would
+//       be nearer X than its nearest): both roundings give q.
+//   (5) Where q is a power of two and X lies below it, X is in the binade
+//       below, and its lower half-way point lies at D = -5^f / 2; h is
+//       even, and both that point and the upper one round to q, as here.
+//   (6) X lies from 10^-22 up to below 2^53, so e runs from -126 to -3 and
+//       s = 1 - e - f from 3 to 105. |D| <= 5^22 < 2^52: its low 64 bits
+//       are all of it, and w * 2^s and 2h * 5^f are taken modulo 2^64 (w *
+//       2^s is 0 there from s = 64 on).
+// Only where doubles are computed as doubles, each operation rounded once,
+// to nearest: not where the x87 unit holds them wider.
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cfloat>
 #include <cstdint>
+#include <optional>
 
 namespace max3::double_unit {
 
-// Doubles computed as doubles, each operation rounded once to 53 bits, to
-// nearest: not so where the x87 unit holds them wider.
 inline constexpr bool unitRoundsOnce = FLT_EVAL_METHOD == 0;
 
-inline constexpr std::int32_t largestExactPower = 22;  // 5^22 < 2^53
+inline constexpr std::int32_t largestExactPower = 22;  // 5^22 < 2^53: 10^22 is an exact double
 inline constexpr std::uint64_t unitIntegers = std::uint64_t{1} << 53;
-// Every integer below this the unit converts as a signed one.
+// Every integer below this the unit converts as a signed one, rounded once.
 inline constexpr std::uint64_t exactIntegers = std::uint64_t{1} << 63;
 
 inline constexpr double powersOfTen[largestExactPower + 1] = {
@@ -35,10 +63,13 @@ inline constexpr double powersOfTen[largestExactPower + 1] = {
 
 struct FivePowers {
   std::uint64_t power[largestExactPower + 1];
-  // From this distance on, X's 64-bit rounding is the half-way point: the
-  // least integer above 5^f (1 - 2^-11), which is never an integer.
+  // From this |D| on, the steps' 64-bit rounding of X is the half-way point:
+  // the least integer above 5^f (1 - 2^-11), which is never an integer.
   std::uint64_t onAHalf[largestExactPower + 1];
 };
+inline constexpr std::uint64_t fiveTo22 = 2384185791015625;
+static_assert(fiveTo22 < unitIntegers / 2, "(6): |D| <= 5^22 < 2^52");
+static_assert(fiveTo22 <= UINT64_MAX / 2047, "onAHalf's product 5^f * 2047 fits in 64 bits");
 inline constexpr FivePowers fives = [] {
   FivePowers table{};
   std::uint64_t power = 1;
@@ -49,24 +80,25 @@ inline constexpr FivePowers fives = [] {
   }
   return table;
 }();
+static_assert(fives.power[largestExactPower] == fiveTo22);
 
-// w / 10^f as the steps store it, for a w from 1 to below 2^53 and f from 1
-// to 22.
-//
-// The unit's quotient is q = h * 2^e, h of 53 bits. With s = 1 - e - f, from
-// 3 to 105 here, the distance D = w * 2^s - 2h * 5^f is X - q in units of
-// 2^(e - 1) / 5^f: |D| <= 5^f, half a unit of q, and the half-way point on
-// X's side lies at D = +-5^f. The steps' 64-bit rounding lands on it where
-// X lies within half a 64-bit unit of it, 5^f * 2^-11 here, so from
-// onAHalf[f] on; the steps' double is then the half-way point rounded to
-// even: q where h is even, else q's neighbour on X's side. Everywhere else
-// it is q. D being that small, its low 64 bits are all of it, and the
-// products are taken modulo 2^64.
-//
-// A q that is a power of two has its lower half-way point a quarter unit
-// below it, at D = -5^f / 2: h is even, and both its half-way points round
-// to q, as they do here.
+// The largest w whose product by 10^n = 5^n * 2^n the steps hold exactly:
+// w * 5^n below 2^64.
+struct ProductBounds {
+  std::uint64_t bound[largestExactPower + 1];
+};
+inline constexpr ProductBounds exactProducts = [] {
+  ProductBounds table{};
+  for (std::int32_t n = 0; n <= largestExactPower; ++n)
+    table.bound[n] = UINT64_MAX / fives.power[n];
+  return table;
+}();
+
+// w / 10^f as the steps store it, for 1 <= w < 2^53 and 1 <= f <= 22: the
+// unit's quotient, mended by (3) where the steps' 64-bit rounding lands on
+// the half-way point.
 inline double quotient(std::uint64_t w, std::int32_t f) {
+  assert(w >= 1 && w < unitIntegers && f >= 1 && f <= largestExactPower);
   const double q = static_cast<double>(static_cast<std::int64_t>(w)) / powersOfTen[f];
   const auto bits = std::bit_cast<std::uint64_t>(q);
   const std::uint64_t h = (bits & (unitIntegers / 2 - 1)) | unitIntegers / 2;
@@ -81,30 +113,27 @@ inline double quotient(std::uint64_t w, std::int32_t f) {
   return q;
 }
 
-// The largest w whose product by 10^n = 5^n * 2^n the steps hold exactly:
-// w * 5^n below 2^64.
-struct ProductBounds {
-  std::uint64_t bound[largestExactPower + 1];
-};
-inline constexpr ProductBounds exactProducts = [] {
-  ProductBounds table{};
-  for (std::int32_t n = 0; n <= largestExactPower; ++n)
-    table.bound[n] = UINT64_MAX / fives.power[n];
-  return table;
-}();
-
-// w * 10^n as the steps store it, for a non-zero w below 2^53: n from 0 to
-// 22, the product exact in 64 bits, or from -22 to -1; false for any other.
-inline bool scaled(std::uint64_t w, std::int32_t n, double& stored) {
-  if (w - 1 >= unitIntegers - 1) return false;
-  if (n >= 0) {
-    if (n > largestExactPower || w > exactProducts.bound[n]) return false;
-    stored = static_cast<double>(static_cast<std::int64_t>(w)) * powersOfTen[n];
-    return true;
+// w * 10^n as the steps store it, where the unit gives that double: an
+// integer below 2^63 (n = 0); a product of a w from 1 to below 2^53 that
+// the steps hold exactly (n from 1 to 22, w * 5^n below 2^64); a quotient
+// of such a w (n from -22 to -1). Nothing for any other.
+inline std::optional<double> stored(std::uint64_t w, std::int32_t n) {
+  const auto integer = [](std::uint64_t i) {
+    return static_cast<double>(static_cast<std::int64_t>(i));
+  };
+  if (w - 1 < unitIntegers - 1) {
+    if (n > 0) {
+      if (n > largestExactPower || w > exactProducts.bound[n]) return std::nullopt;
+      return integer(w) * powersOfTen[n];
+    }
+    if (n < 0) {
+      if (n < -largestExactPower) return std::nullopt;
+      return quotient(w, -n);
+    }
+    return integer(w);
   }
-  if (n < -largestExactPower) return false;
-  stored = quotient(w, -n);
-  return true;
+  if (n == 0 && w < exactIntegers) return integer(w);  // 0, or from 2^53 on
+  return std::nullopt;
 }
 
 }  // namespace max3::double_unit

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 
 #include "numbers/double_unit.h"
@@ -214,32 +215,21 @@ template <Reading reading>
   }
 }
 
-// The magnitude of 1 to 19 digits with a point perhaps, to be stored, by
-// the double unit: an integer below 2^63, exact in the steps and then
-// rounded once, as the unit converts it; a quotient of a non-zero integer
-// below 2^53. False for any other.
-inline bool byTheDoubleUnit(const MantissaScan& scan, double& stored) {
-  if (scan.fractionDigits == 0) {
-    if (scan.integer >= double_unit::exactIntegers) return false;
-    stored = static_cast<double>(static_cast<std::int64_t>(scan.integer));
-    return true;
-  }
-  if (scan.integer - 1 >= double_unit::unitIntegers - 1) return false;
-  // 19 decimals at most: every power is exact.
-  static_assert(digitsThatAlwaysFit <= double_unit::largestExactPower);
-  stored = double_unit::quotient(scan.integer, static_cast<std::int32_t>(scan.fractionDigits));
-  return true;
-}
-
 // 1 to 19 digits with a point perhaps, and nothing more: the integer is
 // exact, and the scale one division by a small power.
 template <Reading reading>
 [[gnu::always_inline]] inline Result<reading> readShort(const MantissaScan& scan) {
   if constexpr (reading == Reading::toStore && double_unit::unitRoundsOnce) {
-    double stored;
-    if (byTheDoubleUnit(scan, stored)) {
+    // 19 decimals at most: every power is exact. Told so, the compiler
+    // keeps only the tests of an integer and of a quotient.
+    static_assert(digitsThatAlwaysFit <= double_unit::largestExactPower);
+    if (scan.fractionDigits < 0 || scan.fractionDigits > digitsThatAlwaysFit)
+      __builtin_unreachable();
+    const std::optional<double> stored =
+        double_unit::stored(scan.integer, -static_cast<std::int32_t>(scan.fractionDigits));
+    if (stored) {
       notePath(NumberPath::readShortByTheDoubleUnit);
-      return {scan.negative ? -stored : stored};
+      return {scan.negative ? -*stored : *stored};
     }
   }
   Unpacked exact = soft::unpackInteger(scan.integer);
@@ -295,10 +285,12 @@ template <Reading reading>
     // Fewer than 20 digits.
     if constexpr (reading == Reading::toStore) {
       if (storesAsZero(digitsThatAlwaysFit, scale)) return storedAsZero(*text == '-');
-      double stored;
-      if (double_unit::unitRoundsOnce && double_unit::scaled(integer, scale, stored)) {
-        notePath(NumberPath::readScaledByTheDoubleUnit);
-        return {*text == '-' ? -stored : stored};
+      if constexpr (double_unit::unitRoundsOnce) {
+        const std::optional<double> stored = double_unit::stored(integer, scale);
+        if (stored) {
+          notePath(NumberPath::readScaledByTheDoubleUnit);
+          return {*text == '-' ? -*stored : *stored};
+        }
       }
     }
     const Unpacked value = scaledInIntegers(soft::unpackInteger(integer), scale);
@@ -332,8 +324,8 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
 }
 
 // On a cache line's start: the common token's whole path, scan and
-// quotient, then lies in the fewest fetch blocks, where a placement that
-// splits it made reading 3-4% slower on the processor measured.
+// quotient, then lies in the fewest fetch blocks (bench/README.md gives
+// what that placement was measured to save).
 [[gnu::aligned(64)]] StoredReading parseRealToStore(const std::uint8_t* text,
                                                     std::uint32_t length) {
   return readText<Reading::toStore>(text, length);

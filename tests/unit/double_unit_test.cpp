@@ -6,11 +6,13 @@
 
 #include <bit>
 #include <cstdlib>
+#include <optional>
 #include <random>
 
 #include "numbers/double_unit.h"
 #include "numbers/extended.h"
 #include "numbers/power_tables.h"
+#include "support/exact_products.h"
 
 namespace max3 {
 namespace {
@@ -62,6 +64,70 @@ TEST_F(DoubleUnit, AQuotientOnAHalfWayPointIsTheStepsDouble) {
   }
 }
 
+#if defined(__SIZEOF_INT128__)
+// D = w * 2^s - 2h * 5^f of the unit's quotient q = h * 2^e, s = 1 - e - f,
+// in 128 bits: exact, as |D| <= 5^f and s < 128.
+__extension__ using Wide = unsigned __int128;
+std::int64_t distanceOf(std::uint64_t w, std::int32_t f) {
+  const auto bits = bitsOf(static_cast<double>(w) / double_unit::powersOfTen[f]);
+  const Wide h = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  const int s = 1 - (static_cast<int>(bits >> 52) - 1075) - f;
+  Wide five = 1;
+  for (std::int32_t i = 0; i < f; ++i)
+    five *= 5;
+  return static_cast<std::int64_t>((static_cast<Wide>(w) << s) - 2 * h * five);
+}
+#endif
+
+// The mend's threshold to the unit: |D| >= 5^f (1 - 2^-11), which is never
+// an integer. D is 2 mod 4 where h is odd and 0 mod 4 where it is even, so
+// each row is the nearest distance of its kind on its side of the
+// threshold (found by solving for D). Only an odd h is mended; one below
+// the threshold is not, however near; rows for f = 7, 8 and 22 each side.
+TEST_F(DoubleUnit, TheMendStartsExactlyAtItsThreshold) {
+  struct Case {
+    std::uint64_t w;
+    std::int32_t f;
+    std::int64_t distance;
+    bool mended;
+  };
+  const Case cases[] = {
+      // f = 7: 5^f (1 - 2^-11) = 78086.85
+      {5368709120068838, 7, 78086, false},
+      {5368709120009287, 7, -78086, false},
+      {5368709120047279, 7, 78088, false},  // h even
+      {5368709120030846, 7, -78088, false},
+      {5368709120025720, 7, 78090, true},
+      {5368709120052405, 7, -78090, true},
+      // f = 8: 390434.27
+      {25603, 8, -390434, false},
+      {6710886400075268, 8, 390434, false},
+      {6710886400362847, 8, 390436, false},  // h even
+      {6710886400027778, 8, -390436, false},
+      {6710886400259801, 8, 390438, true},
+      {6710886400130824, 8, -390438, true},
+      // f = 22: 2383021637797355.5
+      {5181272073103349, 22, 2383021637797354, false},
+      {6739656881974776, 22, -2383021637797354, false},
+      {5635586926666411, 22, 2383021637797356, false},  // h even
+      {6285342028411714, 22, -2383021637797356, false},
+      {6089901780229473, 22, 2383021637797358, true},
+      {5831027174848652, 22, -2383021637797358, true},
+      // Mended downwards, far from the threshold; and at a large f.
+      {32093, 6, -15622, true},
+      {2573, 18, -3813918802682, true},
+  };
+  for (const Case& c : cases) {
+    const double expected = stepsDouble(c.w, -c.f);
+    const double unitsOwn = static_cast<double>(c.w) / double_unit::powersOfTen[c.f];
+#if defined(__SIZEOF_INT128__)
+    EXPECT_EQ(distanceOf(c.w, c.f), c.distance) << c.w << "e-" << c.f;
+#endif
+    EXPECT_EQ(bitsOf(double_unit::quotient(c.w, c.f)), bitsOf(expected)) << c.w << "e-" << c.f;
+    EXPECT_EQ(bitsOf(unitsOwn) != bitsOf(expected), c.mended) << c.w << "e-" << c.f;
+  }
+}
+
 // Random quotients, about one in 2^12 mended, and some near a power of two,
 // where the lower half-way point is nearer.
 TEST_F(DoubleUnit, EveryQuotientIsTheStepsDouble) {
@@ -84,25 +150,33 @@ TEST_F(DoubleUnit, EveryQuotientIsTheStepsDouble) {
 }
 
 // Products: exact in the steps up to w * 5^n < 2^64, and there the unit's;
-// one more, and the steps round them twice.
+// one more, and the steps round them twice. An integer alone (n = 0) is
+// the unit's below 2^63.
 TEST_F(DoubleUnit, AProductIsTakenWhileTheStepsHoldItExactly) {
-  for (std::int32_t n = 0; n <= double_unit::largestExactPower; ++n) {
-    const std::uint64_t bound = double_unit::exactProducts.bound[n];
+  for (std::int32_t n = 1; n <= double_unit::largestExactPower; ++n) {
+    const std::uint64_t bound = testing::largestExactProduct(n);
     for (const std::uint64_t w : {std::uint64_t{1}, bound / 3, bound - 1, bound, bound + 1}) {
-      if (w == 0 || w >= double_unit::unitIntegers) continue;
-      double stored = 0;
-      const bool taken = double_unit::scaled(w, n, stored);
-      EXPECT_EQ(taken, w <= bound) << w << "e" << n;
-      if (taken) {
-        EXPECT_EQ(bitsOf(stored), bitsOf(stepsDouble(w, n))) << w << "e" << n;
+      const std::optional<double> stored = double_unit::stored(w, n);
+      const bool exact = w < double_unit::unitIntegers && testing::exactInTheSteps(w, n);
+      EXPECT_EQ(stored.has_value(), exact) << w << "e" << n;
+      if (stored) {
+        EXPECT_EQ(bitsOf(*stored), bitsOf(stepsDouble(w, n))) << w << "e" << n;
       }
     }
   }
-  double stored = 0;
-  EXPECT_FALSE(double_unit::scaled(1, 23, stored));
-  EXPECT_FALSE(double_unit::scaled(1, -23, stored));
-  EXPECT_FALSE(double_unit::scaled(0, -1, stored));
-  EXPECT_FALSE(double_unit::scaled(double_unit::unitIntegers, 1, stored));
+  for (const std::uint64_t w :
+       {std::uint64_t{0}, double_unit::unitIntegers + 1, (std::uint64_t{1} << 63) - 1}) {
+    const std::optional<double> stored = double_unit::stored(w, 0);
+    ASSERT_TRUE(stored.has_value()) << w;
+    EXPECT_EQ(bitsOf(*stored), bitsOf(stepsDouble(w, 0))) << w;
+  }
+  EXPECT_FALSE(double_unit::stored(std::uint64_t{1} << 63, 0));
+  EXPECT_FALSE(double_unit::stored(1, 23));
+  EXPECT_FALSE(double_unit::stored(1, -23));
+  EXPECT_FALSE(double_unit::stored(0, -1));
+  EXPECT_FALSE(double_unit::stored(0, 1));
+  EXPECT_FALSE(double_unit::stored(double_unit::unitIntegers, 1));
+  EXPECT_FALSE(double_unit::stored(double_unit::unitIntegers, -1));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "numbers/double_unit.h"
 #include "numbers/format_fixed.h"
 #include "numbers/parse_real.h"
+#include "support/exact_products.h"
 #include "support/extended_image.h"
 #include "support/path_counts.h"
 #include "support/reference_numbers.h"
@@ -173,6 +174,30 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
               std::bit_cast<std::uint64_t>(steps.value.toDouble(flags)))
         << c.token;
     EXPECT_EQ(stored.outcome, 0u) << c.token;
+  }
+}
+
+// A product by 10^n, for each n the double unit takes: at the largest w
+// whose product the steps hold exactly, by the unit, and one past it, by
+// the steps, each with the steps' double. A text of 16 bytes or more (the
+// bounds of n = 1 to 10) is the long reader's, which scales in integers.
+TEST(ReadingPath, ToBeStoredAProductByTheDoubleUnitUpToItsBound) {
+  for (std::int32_t n = 1; n <= 22; ++n) {
+    const std::uint64_t bound = testing::largestExactProduct(n);
+    for (const std::uint64_t w : {bound, bound + 1}) {
+      const std::string token = std::to_string(w) + "e" + std::to_string(n);
+      const PathCounts counts;
+      const StoredReading stored =
+          parseRealToStore(reinterpret_cast<const std::uint8_t*>(token.data()),
+                           static_cast<std::uint32_t>(token.size()));
+      const bool byTheUnit = w == bound && token.size() < 16 && double_unit::unitRoundsOnce;
+      EXPECT_EQ(counts.taken(NumberPath::readScaledByTheDoubleUnit), byTheUnit ? 1u : 0u) << token;
+      const auto steps = reference::parse<Extended>(token.c_str());
+      ArithmeticFlags flags = 0;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(stored.value),
+                std::bit_cast<std::uint64_t>(steps.value.toDouble(flags)))
+          << token;
+    }
   }
 }
 
