@@ -7,17 +7,18 @@
 
 namespace max3::platform {
 
-struct WritePart {
+// One write's outcome.
+struct WriteOnce {
   std::uint32_t taken = 0;  // bytes the system took, at most those it was given
   std::int32_t error = 0;   // 0, or the system's error code: no more is written
 };
 
-// Writes all `count` bytes through `writePart(bytes, count)`; 0 once they are
-// all out, or the code of the part that failed.
-template <class WritePartFunction>
-std::int32_t writeAll(const std::uint8_t* bytes, std::uint32_t count, WritePartFunction writePart) {
+// Writes all `count` bytes through `writeOnce(bytes, count)`, one write at a
+// time; 0 once they are all out, or the code of the write that failed.
+template <class WriteOnceFunction>
+std::int32_t writeAll(const std::uint8_t* bytes, std::uint32_t count, WriteOnceFunction writeOnce) {
   while (count > 0) {
-    const WritePart part = writePart(bytes, count);
+    const WriteOnce part = writeOnce(bytes, count);
     if (part.error != 0) return part.error;
     bytes += part.taken;
     count -= part.taken;

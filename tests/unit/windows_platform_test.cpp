@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/windows/code_pages.h"
+#include "platform/windows/pipe_waits.h"
 
 namespace max3::platform::windows {
 namespace {
@@ -214,6 +215,47 @@ TEST(WindowsStreams, AWriteToAPipeWithoutReaderFailsWithItsCode) {
               code == ERROR_PIPE_NOT_CONNECTED)
       << code;
   streams.close(handleOf(writing));
+}
+
+// Only a pipe is waited on when it takes no byte: a file or a console that
+// takes none of a write fails with ERROR_WRITE_FAULT instead of being asked
+// for ever. Neither Wine nor Windows has a file that takes 0 of a write's
+// bytes and says it succeeded; a write of 0 bytes, which every handle takes
+// whole, stands in for it here.
+TEST(WindowsStreams, OnlyAPipeIsWaitedOnWhenItTakesNoByte) {
+  const std::wstring path = temporaryPath();
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  HANDLE console =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE reading = nullptr;
+  HANDLE writing = nullptr;
+  ASSERT_NE(CreatePipe(&reading, &writing, nullptr, 0), 0);
+  const std::uint8_t byte = 'x';
+
+  EXPECT_FALSE(windows::isPipe(handleOf(file)));
+  const WriteOnce toFile = windows::writeOnce(handleOf(file), &byte, 0);
+  EXPECT_EQ(toFile.taken, 0u);
+  EXPECT_EQ(toFile.error, ERROR_WRITE_FAULT);
+
+  EXPECT_TRUE(windows::isPipe(handleOf(reading)));
+  EXPECT_TRUE(windows::isPipe(handleOf(writing)));
+  const WriteOnce toPipe = windows::writeOnce(handleOf(writing), &byte, 0);
+  EXPECT_EQ(toPipe.taken, 0u);
+  EXPECT_EQ(toPipe.error, 0);  // asked again
+
+  // Wine gives a console only where it runs on one.
+  if (console != INVALID_HANDLE_VALUE) {
+    EXPECT_EQ(GetFileType(console), static_cast<DWORD>(FILE_TYPE_CHAR));
+    EXPECT_FALSE(windows::isPipe(handleOf(console)));
+    CloseHandle(console);
+  }
+  CloseHandle(reading);
+  CloseHandle(writing);
+  CloseHandle(file);
+  DeleteFileW(path.c_str());
 }
 
 // A NULL handle is taken as a handle; its reads and writes fail with code 6,

@@ -14,12 +14,12 @@ namespace {
 
 const std::string& sample = testing::sampleOutput;
 
-std::int32_t writeInParts(const std::vector<WritePart>& parts, std::string& written) {
+std::int32_t writeInParts(const std::vector<WriteOnce>& parts, std::string& written) {
   std::size_t next = 0;
   return writeAll(reinterpret_cast<const std::uint8_t*>(sample.data()),
                   static_cast<std::uint32_t>(sample.size()),
                   [&](const std::uint8_t* bytes, std::uint32_t count) {
-                    WritePart part = next < parts.size() ? parts[next++] : WritePart{count, 0};
+                    WriteOnce part = next < parts.size() ? parts[next++] : WriteOnce{count, 0};
                     if (part.taken > count) part.taken = count;
                     written.append(reinterpret_cast<const char*>(bytes), part.taken);
                     return part;

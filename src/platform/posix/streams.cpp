@@ -83,7 +83,7 @@ ReadResult posixRead(Handle handle, std::uint8_t* buffer, std::uint32_t capacity
 
 // One write: the bytes it took; none, to be asked again, when a signal came
 // first or a non-blocking stream was full and is now ready.
-WritePart posixWritePart(Handle handle, const std::uint8_t* bytes, std::uint32_t count) {
+WriteOnce posixWriteOnce(Handle handle, const std::uint8_t* bytes, std::uint32_t count) {
   const ssize_t put = ::write(descriptor(handle), bytes, count);
   if (put > 0) return {static_cast<std::uint32_t>(put), 0};
   if (put == -1 && errno == EINTR) return {};
@@ -95,7 +95,7 @@ WritePart posixWritePart(Handle handle, const std::uint8_t* bytes, std::uint32_t
 
 std::int32_t posixWrite(Handle handle, const std::uint8_t* bytes, std::uint32_t count) {
   return writeAll(bytes, count, [handle](const std::uint8_t* part, std::uint32_t left) {
-    return posixWritePart(handle, part, left);
+    return posixWriteOnce(handle, part, left);
   });
 }
 
