@@ -91,6 +91,36 @@ TEST_P(ReportText, EncodesAsUtf8) {
 
 INSTANTIATE_TEST_SUITE_P(WellFormed, ReportText, ::testing::ValuesIn(wellFormed));
 
+#if !defined(_WIN32)
+// A piece ends where the room does, inside a run of ASCII or before a
+// character whose bytes would not all fit; the next piece goes on from there.
+TEST(ChannelText, APieceEndsWhereTheRoomEnds) {
+  struct PieceCase {
+    std::u16string_view text;
+    std::size_t capacity;
+    std::string bytes;
+    std::size_t consumed;
+  };
+  const PieceCase cases[] = {
+      {u"Zadej 3 cisla: ", 5, "Zadej", 5},
+      {u"ab\u010Dcd", 3, "ab", 2},
+      {u"ab\u010Dcd", 4, "ab\xC4\x8D", 3},
+      {u"\u010Dabc", 8,
+       "\xC4\x8D"
+       "abc",
+       4},
+      {u"a", 0, "", 0},
+  };
+  for (const PieceCase& c : cases) {
+    std::uint8_t bytes[16];
+    std::size_t consumed = 99;
+    const std::size_t length = platform::encodeText(c.text, consumed, bytes, c.capacity);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), length), c.bytes) << c.capacity;
+    EXPECT_EQ(consumed, c.consumed) << c.capacity;
+  }
+}
+#endif
+
 TEST(ProgramName, ACharacterThatDoesNotFitIsLeftOut) {
   char16_t out[5];
   // Four units fit, the pair for U+1F600 does not: the text stops before it.

@@ -10,6 +10,22 @@ std::size_t encodeText(std::u16string_view text, std::size_t& consumed, std::uin
   std::size_t written = 0;
   std::size_t at = 0;
   while (at < text.size()) {
+    // A run of ASCII, as every fixed text of the program is: a unit to a
+    // byte, as far as it goes and fits.
+    if (text[at] < 0x80) {
+      const std::size_t room = capacity - written;
+      const std::size_t left = text.size() - at;
+      const std::size_t most = room < left ? room : left;
+      if (most == 0) break;
+      std::size_t run = 0;
+      do {
+        out[written + run] = static_cast<std::uint8_t>(text[at + run]);
+        ++run;
+      } while (run < most && text[at + run] < 0x80);
+      written += run;
+      at += run;
+      continue;
+    }
     char32_t point = text[at];
     std::size_t units = 1;
     if (isHighSurrogate(text[at]) && at + 1 < text.size() && isLowSurrogate(text[at + 1])) {
