@@ -14,7 +14,7 @@ inline const std::string faultModule = "fault_program\\.exe";
 inline const std::string closedOutputMessage = "I/O error 6";
 // The null device that is full: ERROR_HANDLE_DISK_FULL... as Wine has /dev/full.
 inline const std::string fullDeviceMessage = "I/O error 112";
-// A pipe whose reader has gone: ERROR_NO_DATA.
+// A pipe whose reader has gone: Wine gives ERROR_PIPE_NOT_CONNECTED (Windows ERROR_NO_DATA, 232).
 inline const std::string brokenPipeMessage = "I/O error 233";
 // Standard input closed, or a directory: reads fail with ERROR_INVALID_FUNCTION.
 inline const std::string closedInputMessage = "I/O error 1";
