@@ -6,8 +6,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "numbers/format_fixed.h"
-#include "numbers/parse_real.h"
+#include "format_fixed.h"
+#include "parse_real.h"
 
 namespace max3::bench {
 

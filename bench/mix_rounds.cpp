@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "channel/floating_point.h"
 #include "conversions.h"
+#include "floating_point.h"
 #include "token_mix.h"
 
 int main(int argc, char** argv) {

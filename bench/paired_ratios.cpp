@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "channel/floating_point.h"
 #include "conversions.h"
+#include "floating_point.h"
 #include "token_mix.h"
 
 namespace {

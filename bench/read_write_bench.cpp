@@ -13,10 +13,10 @@
 #include <cstring>
 #include <vector>
 
-#include "channel/floating_point.h"
-#include "channel/number_io.h"
-#include "channel/text_channel.h"
 #include "conversions.h"
+#include "floating_point.h"
+#include "number_io.h"
+#include "text_channel.h"
 #include "token_mix.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <regex>
 #include <string>
 
-#include "channel/text_channel.h"
-#include "dialogue/dialogue.h"
-#include "failure/failure.h"
+#include "dialogue.h"
+#include "failure.h"
 #include "fuzz_support.h"
 #include "support/fake_platform.h"
+#include "text_channel.h"
 
 using namespace max3;
 

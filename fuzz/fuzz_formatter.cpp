@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "extended_soft.h"
+#include "format_fixed.h"
 #include "fuzz_support.h"
-#include "numbers/extended_soft.h"
-#include "numbers/format_fixed.h"
 #include "support/reference_numbers.h"
 
 using namespace max3;

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "channel/number_io.h"
+#include "extended_soft.h"
 #include "fuzz_support.h"
-#include "numbers/extended_soft.h"
-#include "numbers/parse_real.h"
+#include "number_io.h"
+#include "parse_real.h"
 #include "support/fake_platform.h"
 #include "support/reference_numbers.h"
 

@@ -1,8 +1,8 @@
 // Every fuzz target starts with the failure model in place, as the program does.
-#include "channel/floating_point.h"
-#include "channel/text_channel.h"
-#include "failure/failure.h"
-#include "platform/platform.h"
+#include "failure.h"
+#include "floating_point.h"
+#include "platform.h"
+#include "text_channel.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   max3::platform::snapshotModules();

@@ -3,10 +3,10 @@
 // not need the failure model.
 #include <cstring>
 
-#include "channel/number_io.h"
-#include "channel/text_channel.h"
-#include "numbers/format_fixed.h"
-#include "numbers/parse_real.h"
+#include "format_fixed.h"
+#include "number_io.h"
+#include "parse_real.h"
+#include "text_channel.h"
 
 int main(int argc, char** argv) {
   using namespace max3;

@@ -1,6 +1,6 @@
-#include "channel/floating_point.h"
+#include "floating_point.h"
 
-#include "platform/platform.h"
+#include "platform.h"
 
 namespace max3 {
 

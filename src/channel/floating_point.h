@@ -1,7 +1,7 @@
 // Loading the numbers' floating-point settings (numbers/unit_settings.h).
 #pragma once
 
-#include "numbers/numbers.h"
+#include "numbers.h"
 
 namespace max3 {
 

@@ -1,4 +1,4 @@
-#include "channel/number_io.h"
+#include "number_io.h"
 
 namespace max3 {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "channel/text_channel.h"
-#include "numbers/numbers.h"
+#include "numbers.h"
+#include "text_channel.h"
 
 namespace max3 {
 

@@ -1,4 +1,4 @@
-#include "channel/text_channel.h"
+#include "text_channel.h"
 
 #include <cstring>
 

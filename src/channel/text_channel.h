@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "numbers/numbers.h"
-#include "platform/handler_visible.h"
-#include "platform/platform.h"
+#include "handler_visible.h"
+#include "numbers.h"
+#include "platform.h"
 
 namespace max3 {
 

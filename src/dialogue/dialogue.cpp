@@ -1,14 +1,14 @@
-#include "dialogue/dialogue.h"
+#include "dialogue.h"
 
 #include <iterator>
 #include <new>
 #include <string_view>
 
-#include "channel/floating_point.h"
-#include "channel/number_io.h"
-#include "channel/text_channel.h"
-#include "failure/failure.h"
-#include "failure/text_builder.h"
+#include "failure.h"
+#include "floating_point.h"
+#include "number_io.h"
+#include "text_builder.h"
+#include "text_channel.h"
 
 namespace max3 {
 

@@ -1,6 +1,6 @@
 // max3: asks for three numbers and writes the largest.
-#include "dialogue/dialogue.h"
-#include "failure/runtime.h"
+#include "dialogue.h"
+#include "runtime.h"
 
 int main() {
   // The program shows its numbers on its output alone.

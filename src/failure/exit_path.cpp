@@ -1,12 +1,12 @@
-#include "failure/exit_path.h"
+#include "exit_path.h"
 
 #include <iterator>
 
-#include "channel/text_channel.h"
-#include "failure/failure.h"
-#include "failure/report.h"
-#include "failure/run_state.h"
-#include "failure/text_builder.h"
+#include "failure.h"
+#include "report.h"
+#include "run_state.h"
+#include "text_builder.h"
+#include "text_channel.h"
 
 namespace max3 {
 

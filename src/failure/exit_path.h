@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform.h"
 
 namespace max3 {
 

@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "numbers/numbers.h"
-#include "platform/platform.h"
+#include "numbers.h"
+#include "platform.h"
 
 namespace max3 {
 

@@ -2,8 +2,8 @@
 // messages, the I/O messages, and the fault table.
 #include <iterator>
 
-#include "failure/failure.h"
-#include "failure/text_builder.h"
+#include "failure.h"
+#include "text_builder.h"
 
 namespace max3 {
 namespace {

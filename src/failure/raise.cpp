@@ -1,10 +1,10 @@
 // Raising failures: checkIo, run-time errors and arithmetic flags.
 #include <cassert>
 
-#include "channel/text_channel.h"
-#include "failure/exit_path.h"
-#include "failure/failure.h"
-#include "failure/run_state.h"
+#include "exit_path.h"
+#include "failure.h"
+#include "run_state.h"
+#include "text_channel.h"
 
 namespace max3 {
 namespace {

@@ -1,11 +1,11 @@
-#include "failure/report.h"
+#include "report.h"
 
 #include <cstdint>
 
-#include "channel/text_channel.h"
-#include "failure/exit_path.h"
-#include "failure/run_state.h"
-#include "failure/text_builder.h"
+#include "exit_path.h"
+#include "run_state.h"
+#include "text_builder.h"
+#include "text_channel.h"
 
 namespace max3 {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "failure/failure.h"
+#include "failure.h"
 
 namespace max3 {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/handler_visible.h"
+#include "handler_visible.h"
 
 namespace max3 {
 

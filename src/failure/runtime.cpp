@@ -1,14 +1,14 @@
-#include "failure/runtime.h"
+#include "runtime.h"
 
 #include <exception>
 #include <new>
 
-#include "channel/floating_point.h"
-#include "channel/text_channel.h"
-#include "failure/exit_path.h"
-#include "failure/failure.h"
-#include "failure/report.h"
-#include "failure/run_state.h"
+#include "exit_path.h"
+#include "failure.h"
+#include "floating_point.h"
+#include "report.h"
+#include "run_state.h"
+#include "text_channel.h"
 
 namespace max3 {
 namespace {

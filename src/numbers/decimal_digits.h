@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "numbers/wide_integer.h"
+#include "wide_integer.h"
 
 namespace max3 {
 

@@ -1,6 +1,6 @@
-#include "numbers/decimal_form.h"
+#include "decimal_form.h"
 
-#include "numbers/power_of_ten.h"
+#include "power_of_ten.h"
 
 namespace max3 {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "numbers/decimal_digits.h"
-#include "numbers/extended.h"
-#include "numbers/integer_steps.h"
-#include "numbers/path_probe.h"
+#include "decimal_digits.h"
+#include "extended.h"
+#include "integer_steps.h"
+#include "path_probe.h"
 
 namespace max3 {
 

@@ -1,6 +1,6 @@
-#include "numbers/exponent_field.h"
+#include "exponent_field.h"
 
-#include "numbers/text_out.h"
+#include "text_out.h"
 
 namespace max3 {
 

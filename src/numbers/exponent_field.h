@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "numbers/decimal_form.h"
-#include "numbers/path_probe.h"
-#include "numbers/short_text.h"
+#include "decimal_form.h"
+#include "path_probe.h"
+#include "short_text.h"
 
 namespace max3 {
 

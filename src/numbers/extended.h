@@ -7,10 +7,10 @@
 #include <concepts>
 #include <cstdint>
 
-#include "numbers/extended_bits.h"
-#include "numbers/extended_soft.h"
+#include "extended_bits.h"
+#include "extended_soft.h"
 #if !MAX3_SOFT_EXTENDED
-#include "numbers/extended_x87.h"
+#include "extended_x87.h"
 #endif
 
 namespace max3 {

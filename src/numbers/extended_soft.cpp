@@ -1,9 +1,9 @@
-#include "numbers/extended_soft.h"
+#include "extended_soft.h"
 
 #include <bit>
 #include <utility>
 
-#include "numbers/soft_arithmetic.h"
+#include "soft_arithmetic.h"
 
 namespace max3 {
 namespace {

@@ -7,8 +7,8 @@
 #include <compare>
 #include <cstdint>
 
-#include "numbers/extended_bits.h"
-#include "numbers/soft_arithmetic.h"
+#include "extended_bits.h"
+#include "soft_arithmetic.h"
 
 namespace max3 {
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <limits>
 
-#include "numbers/extended_bits.h"
-#include "numbers/path_probe.h"
-#include "numbers/soft_arithmetic.h"
+#include "extended_bits.h"
+#include "path_probe.h"
+#include "soft_arithmetic.h"
 
 namespace max3 {
 

@@ -1,6 +1,6 @@
-#include "numbers/fixed_field.h"
+#include "fixed_field.h"
 
-#include "numbers/text_out.h"
+#include "text_out.h"
 
 namespace max3 {
 

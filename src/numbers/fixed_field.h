@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "numbers/decimal_form.h"
-#include "numbers/integer_steps.h"
-#include "numbers/path_probe.h"
-#include "numbers/short_text.h"
+#include "decimal_form.h"
+#include "integer_steps.h"
+#include "path_probe.h"
+#include "short_text.h"
 
 namespace max3 {
 

@@ -1,11 +1,11 @@
-#include "numbers/format_fixed.h"
+#include "format_fixed.h"
 
 #include <string_view>
 
-#include "numbers/exponent_field.h"
-#include "numbers/fixed_field.h"
-#include "numbers/path_probe.h"
-#include "numbers/text_out.h"
+#include "exponent_field.h"
+#include "fixed_field.h"
+#include "path_probe.h"
+#include "text_out.h"
 
 namespace max3 {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "numbers/decimal_form.h"
-#include "numbers/extended.h"
-#include "numbers/short_text.h"
+#include "decimal_form.h"
+#include "extended.h"
+#include "short_text.h"
 
 namespace max3 {
 

@@ -1,4 +1,4 @@
-#include "numbers/integer_steps.h"
+#include "integer_steps.h"
 
 namespace max3 {
 

@@ -10,10 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "numbers/path_probe.h"
-#include "numbers/power_of_ten.h"
-#include "numbers/power_tables.h"
-#include "numbers/soft_arithmetic.h"
+#include "path_probe.h"
+#include "power_of_ten.h"
+#include "power_tables.h"
+#include "soft_arithmetic.h"
 
 namespace max3 {
 

@@ -26,7 +26,7 @@
 //   53) and the unit once: double rounding, which double_unit.h treats.
 #pragma once
 
-#include "numbers/extended.h"
-#include "numbers/format_fixed.h"
-#include "numbers/parse_real.h"
-#include "numbers/unit_settings.h"
+#include "extended.h"
+#include "format_fixed.h"
+#include "parse_real.h"
+#include "unit_settings.h"

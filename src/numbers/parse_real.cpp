@@ -1,15 +1,15 @@
-#include "numbers/parse_real.h"
+#include "parse_real.h"
 
 #include <bit>
 #include <cstdint>
 #include <optional>
 #include <type_traits>
 
-#include "numbers/double_unit.h"
-#include "numbers/integer_steps.h"
-#include "numbers/path_probe.h"
-#include "numbers/power_of_ten.h"
-#include "numbers/token_scan.h"
+#include "double_unit.h"
+#include "integer_steps.h"
+#include "path_probe.h"
+#include "power_of_ten.h"
+#include "token_scan.h"
 
 namespace max3 {
 namespace {

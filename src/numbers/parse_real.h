@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "numbers/extended.h"
+#include "extended.h"
 
 namespace max3 {
 

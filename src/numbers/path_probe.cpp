@@ -1,5 +1,5 @@
 // This build's mark, and the name both builds define: see path_probe.h.
-#include "numbers/path_probe.h"
+#include "path_probe.h"
 
 #if defined(MAX3_PATH_PROBES) && MAX3_PATH_PROBES
 extern "C" const char max3NumbersBuiltWithProbes = 1;

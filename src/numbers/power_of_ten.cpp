@@ -1,4 +1,4 @@
-#include "numbers/power_of_ten.h"
+#include "power_of_ten.h"
 
 namespace max3 {
 

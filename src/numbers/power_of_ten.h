@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "numbers/extended.h"
-#include "numbers/power_tables.h"
+#include "extended.h"
+#include "power_tables.h"
 
 namespace max3 {
 

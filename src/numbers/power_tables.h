@@ -5,8 +5,8 @@
 // clang-format off
 #include <cstdint>
 
-#include "numbers/extended_bits.h"
-#include "numbers/wide_integer.h"
+#include "extended_bits.h"
+#include "wide_integer.h"
 
 namespace max3::powers {
 

@@ -11,8 +11,8 @@
 #include <cassert>
 #include <cstdint>
 
-#include "numbers/extended_bits.h"
-#include "numbers/wide_integer.h"
+#include "extended_bits.h"
+#include "wide_integer.h"
 
 namespace max3::soft {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "numbers/decimal_digits.h"
-#include "numbers/short_text.h"
+#include "decimal_digits.h"
+#include "short_text.h"
 
 namespace max3 {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "numbers/power_of_ten.h"
+#include "power_of_ten.h"
 
 namespace max3 {
 

@@ -4,7 +4,7 @@
 // handler resets the unit too, so each is done by writing the registers
 // themselves: the C library's floating-point environment calls are not
 // safe in a signal handler.
-#include "platform/platform.h"
+#include "platform.h"
 
 namespace max3::platform {
 

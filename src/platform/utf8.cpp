@@ -1,5 +1,5 @@
 // File names are kept as UTF-8 on every system; their text for a report.
-#include "platform/platform.h"
+#include "platform.h"
 
 namespace max3::platform {
 

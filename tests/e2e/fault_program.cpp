@@ -12,9 +12,9 @@
 
 #include <new>
 
-#include "channel/text_channel.h"
-#include "failure/failure.h"
-#include "failure/runtime.h"
+#include "failure.h"
+#include "runtime.h"
+#include "text_channel.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "numbers/extended_bits.h"
+#include "extended_bits.h"
 
 namespace max3::testing {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "failure/failure.h"
-#include "numbers/extended_bits.h"
+#include "extended_bits.h"
+#include "failure.h"
 
 namespace max3::testing {
 

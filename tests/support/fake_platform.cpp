@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "channel/text_channel.h"
-#include "failure/run_state.h"
+#include "run_state.h"
+#include "text_channel.h"
 
 namespace max3::testing {
 namespace {

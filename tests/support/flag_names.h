@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "numbers/extended_bits.h"
+#include "extended_bits.h"
 
 namespace max3::testing {
 

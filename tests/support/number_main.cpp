@@ -2,8 +2,8 @@
 // at start-up, and nothing else of it.
 #include <gtest/gtest.h>
 
-#include "numbers/unit_settings.h"
-#include "platform/platform.h"
+#include "platform.h"
+#include "unit_settings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Half of a binary that must not link: this half is built with the numbers'
 // headers as the program has them, the other with their probes counting.
-#include "numbers/format_fixed.h"
-#include "numbers/path_probe.h"
+#include "format_fixed.h"
+#include "path_probe.h"
 
 namespace max3 {
 

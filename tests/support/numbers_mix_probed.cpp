@@ -1,6 +1,6 @@
 // The other half: built with the probes, beside a half built without them.
-#include "numbers/format_fixed.h"
-#include "numbers/path_probe.h"
+#include "format_fixed.h"
+#include "path_probe.h"
 
 namespace max3 {
 ShortText plainField(Extended x);

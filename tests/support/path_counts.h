@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "numbers/path_probe.h"
+#include "path_probe.h"
 
 static_assert(MAX3_PATH_PROBES, "the number tests link the numbers built with their probes");
 

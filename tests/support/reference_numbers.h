@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "numbers/extended_bits.h"
-#include "numbers/power_tables.h"
+#include "extended_bits.h"
+#include "power_tables.h"
 
 namespace max3::reference {
 

@@ -3,10 +3,10 @@
 // failure model in place.
 #pragma once
 
-#include "channel/floating_point.h"
-#include "channel/text_channel.h"
-#include "failure/failure.h"
-#include "platform/platform.h"
+#include "failure.h"
+#include "floating_point.h"
+#include "platform.h"
+#include "text_channel.h"
 
 namespace max3::testing {
 

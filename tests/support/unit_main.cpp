@@ -1,7 +1,7 @@
 // Unit tests run with the failure model in place, as the program's code does.
 #include <gtest/gtest.h>
 
-#include "failure/failure.h"
+#include "failure.h"
 #include "support/run_time.h"
 
 namespace {

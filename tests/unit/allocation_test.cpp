@@ -15,12 +15,12 @@
 #include <cstring>
 #include <string>
 
-#include "channel/text_channel.h"
-#include "dialogue/dialogue.h"
-#include "failure/failure.h"
+#include "dialogue.h"
+#include "failure.h"
 #include "support/failures.h"
 #include "support/run_time.h"
 #include "support/sample_run.h"
+#include "text_channel.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // where it enters, not bytes later in a text it overran.
 #include <gtest/gtest.h>
 
-#include "numbers/decimal_digits.h"
-#include "numbers/exponent_field.h"
-#include "numbers/text_out.h"
+#include "decimal_digits.h"
+#include "exponent_field.h"
+#include "text_out.h"
 
 namespace max3 {
 namespace {

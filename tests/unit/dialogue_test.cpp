@@ -1,16 +1,16 @@
 // The dialogue in-process over the fake platform: what reaches the platform,
 // and in how many writes.
-#include "dialogue/dialogue.h"
+#include "dialogue.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "channel/text_channel.h"
-#include "failure/failure.h"
+#include "failure.h"
 #include "support/fake_platform.h"
 #include "support/sample_run.h"
+#include "text_channel.h"
 
 namespace max3 {
 namespace {

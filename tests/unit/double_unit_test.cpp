@@ -9,9 +9,9 @@
 #include <optional>
 #include <random>
 
-#include "numbers/double_unit.h"
-#include "numbers/extended.h"
-#include "numbers/power_tables.h"
+#include "double_unit.h"
+#include "extended.h"
+#include "power_tables.h"
 #include "support/exact_products.h"
 
 namespace max3 {

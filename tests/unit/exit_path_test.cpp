@@ -1,4 +1,4 @@
-#include "failure/report.h"
+#include "report.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include "support/module.h"
 #include "support/text.h"
 
-#include "failure/text_builder.h"
+#include "text_builder.h"
 
-#include "channel/text_channel.h"
-#include "failure/exit_path.h"
-#include "failure/run_state.h"
+#include "exit_path.h"
+#include "run_state.h"
 #include "support/fake_platform.h"
+#include "text_channel.h"
 
 namespace max3 {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "numbers/extended_soft.h"
-#include "numbers/extended_x87.h"
+#include "extended_soft.h"
+#include "extended_x87.h"
 #include "support/extended_image.h"
 #include "support/flag_names.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "numbers/extended_soft.h"
+#include "extended_soft.h"
 
 namespace max3 {
 namespace {

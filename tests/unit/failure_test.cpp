@@ -1,4 +1,4 @@
-#include "failure/failure.h"
+#include "failure.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <limits>
 #include <string>
 
-#include "channel/floating_point.h"
-#include "channel/text_channel.h"
-#include "numbers/extended.h"
+#include "extended.h"
+#include "floating_point.h"
 #include "support/failures.h"
 #include "support/flag_names.h"
 #include "support/module.h"
 #include "support/text.h"
+#include "text_channel.h"
 
 namespace max3 {
 namespace {

@@ -13,8 +13,8 @@
 #include <random>
 #include <string>
 
-#include "numbers/format_fixed.h"
-#include "numbers/parse_real.h"
+#include "format_fixed.h"
+#include "parse_real.h"
 #include "support/extended_image.h"
 #include "support/reference_numbers.h"
 

@@ -1,4 +1,4 @@
-#include "numbers/format_fixed.h"
+#include "format_fixed.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "numbers/decimal_digits.h"
+#include "decimal_digits.h"
 
 namespace max3 {
 namespace {

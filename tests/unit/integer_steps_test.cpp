@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "numbers/integer_steps.h"
-#include "numbers/power_of_ten.h"
+#include "integer_steps.h"
+#include "power_of_ten.h"
 #include "support/extended_image.h"
 #include "support/path_counts.h"
 #include "support/reference_numbers.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "numbers/extended_soft.h"
-#include "numbers/format_fixed.h"
-#include "numbers/parse_real.h"
+#include "extended_soft.h"
+#include "format_fixed.h"
+#include "parse_real.h"
 #include "support/extended_image.h"
 #include "support/flag_names.h"
 #include "support/reference_numbers.h"

@@ -1,6 +1,6 @@
 // Reading and writing numbers through the channels: the tokens' blanks and
 // bytes, the pending codes, and the field's blanks beyond one append.
-#include "channel/number_io.h"
+#include "number_io.h"
 
 #include <gtest/gtest.h>
 

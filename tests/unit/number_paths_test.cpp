@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "numbers/double_unit.h"
-#include "numbers/format_fixed.h"
-#include "numbers/parse_real.h"
+#include "double_unit.h"
+#include "format_fixed.h"
+#include "parse_real.h"
 #include "support/exact_products.h"
 #include "support/extended_image.h"
 #include "support/path_counts.h"

@@ -1,4 +1,4 @@
-#include "numbers/parse_real.h"
+#include "parse_real.h"
 
 #include <gtest/gtest.h>
 #if !defined(_WIN32)

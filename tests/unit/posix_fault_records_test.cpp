@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/posix/fault_records.h"
+#include "posix/fault_records.h"
 
 namespace max3::platform::posix {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/platform.h"
-#include "platform/posix/error_codes.h"
+#include "platform.h"
+#include "posix/error_codes.h"
 
 namespace max3::platform {
 namespace {

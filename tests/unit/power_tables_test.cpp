@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "numbers/extended.h"
-#include "numbers/power_tables.h"
+#include "extended.h"
+#include "power_tables.h"
 
 namespace max3 {
 namespace {

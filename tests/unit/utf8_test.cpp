@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform.h"
 #if defined(_WIN32)
 #include <windows.h>
 
-#include "platform/windows/code_pages.h"
+#include "windows/code_pages.h"
 #endif
 
 namespace max3 {

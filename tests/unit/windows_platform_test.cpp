@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/platform.h"
-#include "platform/windows/code_pages.h"
-#include "platform/windows/pipe_waits.h"
+#include "platform.h"
+#include "windows/code_pages.h"
+#include "windows/pipe_waits.h"
 
 namespace max3::platform::windows {
 namespace {

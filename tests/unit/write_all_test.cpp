@@ -1,7 +1,7 @@
 // A write that the system takes in parts, as both platforms' stream layers
 // deliver it: every byte once, in order, from where each part stopped; a
 // part that takes none is asked again; a failing part ends it with its code.
-#include "platform/write_all.h"
+#include "write_all.h"
 #include "support/sample_run.h"
 
 #include <gtest/gtest.h>

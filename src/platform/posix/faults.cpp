@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/handler_visible.h"
-#include "platform/platform.h"
-#include "platform/posix/fault_records.h"
+#include "handler_visible.h"
+#include "platform.h"
+#include "posix/fault_records.h"
 
 namespace max3::platform {
 

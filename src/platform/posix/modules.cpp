@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform.h"
 
 namespace max3::platform {
 namespace {

@@ -2,7 +2,7 @@
 // has delivered everything already.
 #include <unistd.h>
 
-#include "platform/platform.h"
+#include "platform.h"
 
 namespace max3::platform {
 

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "platform/platform.h"
-#include "platform/posix/error_codes.h"
-#include "platform/write_all.h"
+#include "platform.h"
+#include "posix/error_codes.h"
+#include "write_all.h"
 
 namespace max3::platform {
 namespace posix {

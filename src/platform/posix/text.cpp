@@ -1,6 +1,6 @@
 // The process's byte encoding on POSIX systems is UTF-8.
-#include "platform/platform.h"
-#include "platform/utf16.h"
+#include "platform.h"
+#include "utf16.h"
 
 namespace max3::platform {
 

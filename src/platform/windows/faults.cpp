@@ -1,8 +1,8 @@
 // Structured exceptions that nothing inside took, turned into fault records.
 #include <windows.h>
 
-#include "platform/handler_visible.h"
-#include "platform/platform.h"
+#include "handler_visible.h"
+#include "platform.h"
 
 namespace max3::platform {
 namespace {

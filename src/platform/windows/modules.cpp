@@ -9,7 +9,7 @@
 
 #include <atomic>
 
-#include "platform/platform.h"
+#include "platform.h"
 
 namespace max3::platform {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
-#include "platform/write_all.h"
+#include "platform.h"
+#include "write_all.h"
 
 namespace max3::platform::windows {
 

@@ -1,7 +1,7 @@
 // Ending the process with its exit status.
 #include <windows.h>
 
-#include "platform/platform.h"
+#include "platform.h"
 
 namespace max3::platform {
 

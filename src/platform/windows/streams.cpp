@@ -3,9 +3,9 @@
 // written for.
 #include <windows.h>
 
-#include "platform/platform.h"
-#include "platform/windows/pipe_waits.h"
-#include "platform/write_all.h"
+#include "platform.h"
+#include "windows/pipe_waits.h"
+#include "write_all.h"
 
 namespace max3::platform {
 namespace {

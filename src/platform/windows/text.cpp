@@ -3,9 +3,9 @@
 // last-resort report, as the console shows it.
 #include <windows.h>
 
-#include "platform/platform.h"
-#include "platform/utf16.h"
-#include "platform/windows/code_pages.h"
+#include "platform.h"
+#include "utf16.h"
+#include "windows/code_pages.h"
 
 namespace max3::platform {
 namespace windows {
