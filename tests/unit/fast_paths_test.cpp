@@ -14,7 +14,9 @@
 #include <string>
 
 #include "format_fixed.h"
+#include "max3/numbers.h"
 #include "parse_real.h"
+#include "support/c_interface_outcomes.h"
 #include "support/extended_image.h"
 #include "support/reference_numbers.h"
 
@@ -65,6 +67,10 @@ void expectSameReading(const std::string& token) {
   ASSERT_EQ(storedReadingOf(toStore.value, toStore.errorPosition(), toStore.readFlags(),
                             toStore.storeFlags()),
             storedReadingOf(steps.value, steps.errorPosition, steps.flags))
+      << token;
+  // Through the C interface, both ways.
+  ASSERT_EQ(testing::readingThroughTheInterface(token),
+            testing::expectedReading(steps.value, steps.errorPosition, steps.flags))
       << token;
 }
 
@@ -136,8 +142,10 @@ TEST(FastPaths, ReadingGivesTheReferencesBits) {
 }
 
 void expectSameField(Extended value, std::int32_t width, std::int32_t decimals) {
-  ASSERT_EQ(std::string(formatFixed(value, width, decimals).view()),
-            reference::format(value, width, decimals))
+  const std::string expected = reference::format(value, width, decimals);
+  ASSERT_EQ(std::string(formatFixed(value, width, decimals).view()), expected)
+      << imageOf(value.bits()) << " " << width << ":" << decimals;
+  ASSERT_EQ(testing::fieldThroughTheInterface(value.bits(), width, decimals), expected)
       << imageOf(value.bits()) << " " << width << ":" << decimals;
 }
 
@@ -145,8 +153,10 @@ void expectSameField(Extended value, std::int32_t width, std::int32_t decimals) 
 void expectSameFields(double value, std::int32_t width, std::int32_t decimals) {
   const Extended x = Extended::fromDouble(value);
   expectSameField(x, width, decimals);
-  ASSERT_EQ(std::string(formatFixed(value, width, decimals).view()),
-            reference::format(x, width, decimals))
+  const std::string expected = reference::format(x, width, decimals);
+  ASSERT_EQ(std::string(formatFixed(value, width, decimals).view()), expected)
+      << imageOf(x.bits()) << " as a double " << width << ":" << decimals;
+  ASSERT_EQ(testing::fieldThroughTheInterface(value, width, decimals), expected)
       << imageOf(x.bits()) << " as a double " << width << ":" << decimals;
 }
 

@@ -12,7 +12,9 @@
 
 #include "extended_soft.h"
 #include "format_fixed.h"
+#include "max3/numbers.h"
 #include "parse_real.h"
+#include "support/c_interface_outcomes.h"
 #include "support/extended_image.h"
 #include "support/flag_names.h"
 #include "support/reference_numbers.h"
@@ -75,6 +77,8 @@ TEST(ModelTables, ReaderTokens) {
     EXPECT_EQ(outcomeOf(token, parsed.value, parsed.errorPosition, parsed.flags), row);
     const auto steps = reference::parse<SoftExtended>(token);
     EXPECT_EQ(outcomeOf(token, steps.value, steps.errorPosition, steps.flags), row);
+    EXPECT_EQ(testing::readingThroughTheInterface(token),
+              testing::expectedReading(parsed.value, parsed.errorPosition, parsed.flags));
   }
 }
 
@@ -89,6 +93,15 @@ TEST(ModelTables, FormatterFields) {
     EXPECT_EQ(std::string(formatFixed(Extended::fromBits(bits), width, decimals).view()), row[3])
         << row[0] << " " << width << ":" << decimals;
     EXPECT_EQ(reference::format(SoftExtended::fromBits(bits), width, decimals), row[3])
+        << row[0] << " " << width << ":" << decimals;
+    // The interface takes widths from 0 to 255 and decimals up to 216.
+    std::string throughTheInterface = row[3];
+    if (width < 0 || width > MAX3_MAX_WIDTH) {
+      throughTheInterface = "code " + std::to_string(MAX3_BAD_WIDTH);
+    } else if (decimals > MAX3_MAX_DECIMALS) {
+      throughTheInterface = "code " + std::to_string(MAX3_BAD_DECIMALS);
+    }
+    EXPECT_EQ(testing::fieldThroughTheInterface(bits, width, decimals), throughTheInterface)
         << row[0] << " " << width << ":" << decimals;
   }
 }

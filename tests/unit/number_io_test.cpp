@@ -7,8 +7,10 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
+#include "max3/numbers.h"
 #include "support/fake_platform.h"
 
 namespace max3 {
@@ -141,6 +143,75 @@ TEST(WriteFixed, OneAppendUpTo255AndTheRestOfTheBlanksInFront) {
   writeFixed(outputChannel(), 7.5, 300, 3);
   closeChannels();
   EXPECT_EQ(fake.delivered, std::string(295, ' ') + "7.500");
+}
+
+// The numbers' C interface reads a text of many numbers as the program
+// reads its input: the same tokens, statuses and doubles, and a skipped
+// line in the same place, over random texts of numbers, words, overflows,
+// runs past 64 bytes and every kind of separator, byte 26 among them.
+TEST(ReadingATextOfMany, TheInterfaceReadsAsTheInputChannel) {
+  static const char* const pieces[] = {"3",
+                                       "-7.5",
+                                       "0.1",
+                                       "2.538327",
+                                       "1e15",
+                                       "x",
+                                       "12.5x",
+                                       "1e400",
+                                       "-1e5000",
+                                       "1e5120",
+                                       "+.5e-3",
+                                       "e5",
+                                       "\xc3\xa9",
+                                       "57482338707189014917",
+                                       "1.7976931348623157e308"};
+  const std::string blanks[] = {" ", "  ", "\t", "\n", "\r\n", std::string(1, '\0'), "\x1f"};
+  std::mt19937 random(37);
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const int count = 1 + static_cast<int>(random() % 12);
+    for (int i = 0; i < count; ++i) {
+      if (random() % 17 == 0) {
+        text += std::string(60 + random() % 20, static_cast<char>('1' + random() % 9));
+      } else {
+        text += pieces[random() % std::size(pieces)];
+      }
+      text += blanks[random() % std::size(blanks)];
+    }
+    if (random() % 8 == 0) text.insert(random() % (text.size() + 1), 1, '\x1a');
+    const std::size_t skipAt = random() % 4;
+
+    FakePlatform fake;
+    fake.addInput(text);
+    const char* cursor = text.data();
+    const char* const end = text.data() + text.size();
+    for (std::size_t i = 0;; ++i) {
+      if (i == skipAt) {
+        skipLine(inputChannel());
+        max3_skip_line(&cursor, end);
+      }
+      pendingIoError = 0;
+      const ReadNumber read = readReal(inputChannel());
+      double value = -1;
+      const int status = max3_next_double(&cursor, end, &value);
+      int programs = MAX3_OK;
+      if (read.readFlags != 0 || read.storeFlags != 0) {
+        programs = MAX3_OVERFLOW;
+      } else if (pendingIoError == invalidNumericInput) {
+        programs = MAX3_NOT_A_NUMBER;
+      }
+      if (status == MAX3_END) {
+        EXPECT_EQ(programs, MAX3_OK) << text;
+        EXPECT_EQ(doubleBits(read.value), 0u) << text;
+        break;
+      }
+      ASSERT_EQ(status, programs) << text << " token " << i;
+      if (status != MAX3_OVERFLOW) {
+        ASSERT_EQ(doubleBits(value), doubleBits(read.value)) << text;
+      }
+    }
+    pendingIoError = 0;
+  }
 }
 
 }  // namespace

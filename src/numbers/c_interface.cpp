@@ -1,0 +1,220 @@
+// The numbers' C interface (max3/numbers.h): the arguments checked, the
+// caller's floating-point settings set aside, then the reading and writing
+// stages as max3 itself calls them.
+#include <cstring>
+
+#include "extended.h"
+#include "format_fixed.h"
+#include "max3/numbers.h"
+#include "parse_real.h"
+#include "settings_scope.h"
+
+namespace max3 {
+namespace {
+
+// What the input's reading takes as blanks, as the end of the text, and as
+// the longest token.
+constexpr std::uint8_t largestBlank = 32;
+constexpr std::uint8_t endOfText = 26;
+constexpr std::size_t longestToken = 64;
+
+constexpr std::uint8_t noText[1] = {0};
+
+const std::uint8_t* bytesOf(const char* text) {
+  return text != nullptr ? reinterpret_cast<const std::uint8_t*>(text) : noText;
+}
+
+// A text longer than the reading's positions reach is no number: a length
+// past them is passed as one past them, which the reading refuses unread.
+std::uint32_t readableLength(std::size_t length) {
+  return length > maxTextLength ? maxTextLength + 1 : static_cast<std::uint32_t>(length);
+}
+
+int statusOf(std::uint32_t errorPosition, ArithmeticFlags readFlags, ArithmeticFlags storeFlags) {
+  if (readFlags != 0) return MAX3_OVERFLOW;
+  if (errorPosition != 0) return MAX3_NOT_A_NUMBER;
+  if (storeFlags != 0) return MAX3_OVERFLOW;
+  return MAX3_OK;
+}
+
+int readExact(const char* text, std::size_t length, max3_reading& reading) {
+  const ParseResult parsed = parseReal(bytesOf(text), readableLength(length));
+  ArithmeticFlags storeFlags = 0;
+  // A text that is no number holds at most 64 digits: its store never overflows.
+  const double value = parsed.value.toDouble(storeFlags);
+  const ExtendedBits bits = parsed.value.bits();
+  reading.value = value;
+  reading.extended = {bits.significand, bits.signExponent};
+  reading.error_position = static_cast<std::size_t>(parsed.errorPosition);
+  reading.flags = (parsed.flags != 0 ? MAX3_READING_OVERFLOW : 0u) |
+                  (storeFlags != 0 ? MAX3_STORE_OVERFLOW : 0u);
+  return statusOf(static_cast<std::uint32_t>(parsed.errorPosition), parsed.flags, storeFlags);
+}
+
+int readStored(const char* text, std::size_t length, double& value) {
+  const StoredReading stored = parseRealToStore(bytesOf(text), readableLength(length));
+  value = stored.value;
+  return statusOf(stored.errorPosition(), stored.readFlags(), stored.storeFlags());
+}
+
+constexpr max3_reading noNumber{0.0, {0, 0}, 0, 0};
+
+bool isBlank(char c) {
+  const auto byte = static_cast<std::uint8_t>(c);
+  return byte <= largestBlank && byte != endOfText;
+}
+
+// The next token of the text, as the input's reading collects it; false at
+// the text's end or its byte 26, where the cursor stays.
+bool nextToken(const char*& cursor, const char* end, const char*& token, std::size_t& length) {
+  const char* at = cursor;
+  while (at != end && isBlank(*at))
+    ++at;
+  cursor = at;
+  if (at == end || static_cast<std::uint8_t>(*at) == endOfText) return false;
+  const char* const limit =
+      static_cast<std::size_t>(end - at) > longestToken ? at + longestToken : end;
+  token = at;
+  while (at != limit && static_cast<std::uint8_t>(*at) > largestBlank)
+    ++at;
+  length = static_cast<std::size_t>(at - token);
+  cursor = at;
+  return true;
+}
+
+bool isCursor(const char* const* cursor, const char* end) {
+  return cursor != nullptr &&
+         (*cursor == end || (*cursor != nullptr && end != nullptr && *cursor < end));
+}
+
+// An encoding the x87 unit has no value for is written as a NaN; a
+// pseudo-denormal, which the unit takes at exponent 1, as that value.
+ExtendedBits canonical(ExtendedBits bits) {
+  if (isNonCanonical(bits)) return {0xC000'0000'0000'0000u, 0x7FFF};
+  if ((bits.signExponent & 0x7FFF) == 0 && (bits.significand >> 63) != 0) {
+    return {bits.significand, static_cast<std::uint16_t>(bits.signExponent | 1)};
+  }
+  return bits;
+}
+
+long fieldShape(int width, int decimals, const char* buffer, std::size_t capacity) {
+  if (buffer == nullptr && capacity != 0) return MAX3_BAD_ARGUMENT;
+  if (width < 0 || width > MAX3_MAX_WIDTH) return MAX3_BAD_WIDTH;
+  if (decimals > MAX3_MAX_DECIMALS) return MAX3_BAD_DECIMALS;
+  return 0;
+}
+
+long copyField(const ShortText& field, char* buffer, std::size_t capacity) {
+  if (capacity < field.length) return MAX3_NO_ROOM;
+  std::memcpy(buffer, field.bytes, field.length);
+  if (capacity > field.length) buffer[field.length] = '\0';
+  return field.length;
+}
+
+}  // namespace
+}  // namespace max3
+
+using namespace max3;
+
+extern "C" {
+
+int max3_read_real(const char* text, std::size_t length, max3_reading* reading) noexcept {
+  if (reading == nullptr || (text == nullptr && length != 0)) return MAX3_BAD_ARGUMENT;
+  const SettingsScope scope;
+  return readExact(text, length, *reading);
+}
+
+int max3_read_double(const char* text, std::size_t length, double* value) noexcept {
+  if (value == nullptr || (text == nullptr && length != 0)) return MAX3_BAD_ARGUMENT;
+  const SettingsScope scope;
+  return readStored(text, length, *value);
+}
+
+int max3_next_real(const char** cursor, const char* end, max3_reading* reading) noexcept {
+  if (reading == nullptr || !isCursor(cursor, end)) return MAX3_BAD_ARGUMENT;
+  const char* token = nullptr;
+  std::size_t length = 0;
+  if (!nextToken(*cursor, end, token, length)) {
+    *reading = noNumber;
+    return MAX3_END;
+  }
+  const SettingsScope scope;
+  return readExact(token, length, *reading);
+}
+
+int max3_next_double(const char** cursor, const char* end, double* value) noexcept {
+  if (value == nullptr || !isCursor(cursor, end)) return MAX3_BAD_ARGUMENT;
+  const char* token = nullptr;
+  std::size_t length = 0;
+  if (!nextToken(*cursor, end, token, length)) {
+    *value = 0.0;
+    return MAX3_END;
+  }
+  const SettingsScope scope;
+  return readStored(token, length, *value);
+}
+
+int max3_skip_line(const char** cursor, const char* end) noexcept {
+  if (!isCursor(cursor, end)) return MAX3_BAD_ARGUMENT;
+  const char* at = *cursor;
+  while (at != end && static_cast<std::uint8_t>(*at) != endOfText) {
+    if (*at++ == '\n') {
+      *cursor = at;
+      return MAX3_OK;
+    }
+  }
+  *cursor = at;
+  return MAX3_END;
+}
+
+long max3_format_fixed(double value, int width, int decimals, char* buffer,
+                       std::size_t capacity) noexcept {
+  if (const long refused = fieldShape(width, decimals, buffer, capacity); refused != 0)
+    return refused;
+  const ShortText field = [&] {
+    const SettingsScope scope;
+    return formatFixed(value, width, decimals);
+  }();
+  return copyField(field, buffer, capacity);
+}
+
+long max3_format_fixed_extended(max3_extended value, int width, int decimals, char* buffer,
+                                std::size_t capacity) noexcept {
+  if (const long refused = fieldShape(width, decimals, buffer, capacity); refused != 0)
+    return refused;
+  const ExtendedBits bits = canonical({value.significand, value.sign_exponent});
+  const ShortText field = [&] {
+    const SettingsScope scope;
+    return formatFixed(Extended::fromBits(bits), width, decimals);
+  }();
+  return copyField(field, buffer, capacity);
+}
+
+const char* max3_status_message(int status) noexcept {
+  switch (status) {
+    case MAX3_OK:
+      return "OK";
+    case MAX3_NOT_A_NUMBER:
+      return "Invalid numeric input";
+    case MAX3_OVERFLOW:
+      return "Floating point overflow";
+    case MAX3_END:
+      return "End of text";
+    case MAX3_BAD_ARGUMENT:
+      return "A null pointer where one is needed";
+    case MAX3_BAD_WIDTH:
+      return "Width out of range";
+    case MAX3_BAD_DECIMALS:
+      return "Decimals out of range";
+    case MAX3_NO_ROOM:
+      return "No room for the field";
+    default:
+      return "Unknown status";
+  }
+}
+
+const char* max3_numbers_version() noexcept {
+  return MAX3_NUMBERS_VERSION;
+}
+
+}  // extern "C"
