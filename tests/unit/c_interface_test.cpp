@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,40 @@ TEST(BadArguments, HaveTheirCodesAndChangeNothing) {
   EXPECT_EQ(max3_next_real(&nothing, nullptr, &reading), MAX3_END);
   // A null buffer of no capacity has no room for any field.
   EXPECT_EQ(max3_format_fixed(1, 8, 3, nullptr, 0), MAX3_NO_ROOM);
+}
+
+// Each text in a block of exactly its length, each field in a block of
+// exactly its capacity: under AddressSanitizer (the sanitize preset) a
+// byte read or written past either is reported.
+TEST(Bounds, NoByteIsReadPastTheLengthOrWrittenPastTheCapacity) {
+  for (const std::string& token :
+       {"3"s, "-7.5"s, "1234567890123456789"s, "1e400"s, "12.5x"s, "  5"s, "."s, "-"s, "1e"s,
+        "0.12345678901234567890123456789"s, std::string(70, '9'), "3 7.5\x1a"s, "1\n2\r\n"s}) {
+    const std::unique_ptr<char[]> text(new char[token.size()]);
+    std::memcpy(text.get(), token.data(), token.size());
+    const char* const end = text.get() + token.size();
+    max3_reading reading{};
+    double value = 0;
+    max3_read_real(text.get(), token.size(), &reading);
+    max3_read_double(text.get(), token.size(), &value);
+    for (const char* cursor = text.get(); max3_next_real(&cursor, end, &reading) != MAX3_END;) {
+    }
+    for (const char* cursor = text.get(); max3_next_double(&cursor, end, &value) != MAX3_END;) {
+    }
+    for (const char* cursor = text.get(); max3_skip_line(&cursor, end) != MAX3_END;) {
+    }
+    char field[MAX3_FIELD_CAPACITY];
+    const long length = max3_format_fixed(reading.value, 8, 3, field, sizeof field);
+    ASSERT_GT(length, 0);
+    for (const std::size_t capacity :
+         {static_cast<std::size_t>(length) - 1, static_cast<std::size_t>(length)}) {
+      const std::unique_ptr<char[]> exact(new char[capacity]);
+      EXPECT_EQ(max3_format_fixed(reading.value, 8, 3, exact.get(), capacity),
+                capacity < static_cast<std::size_t>(length) ? MAX3_NO_ROOM : length);
+      EXPECT_EQ(max3_format_fixed_extended(reading.extended, 8, 3, exact.get(), capacity),
+                capacity < static_cast<std::size_t>(length) ? MAX3_NO_ROOM : length);
+    }
+  }
 }
 
 // The reading's positions stop at 2^31: a longer text is no number, refused
