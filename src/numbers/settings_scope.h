@@ -28,10 +28,19 @@ class SettingsScope {
   // The x87 control word's precision, rounding and masks; the other bits
   // do nothing.
   static constexpr std::uint16_t x87Controls = 0x0F3F;
-  // The environment the unit stores, control and status words first.
+  // The environment the unit stores: the control word, the status word and
+  // the tag word, each in four bytes, then where the last instruction and
+  // operand were.
   struct X87Environment {
-    std::uint8_t bytes[28];
+    std::uint16_t control;
+    std::uint16_t controlHigh;
+    std::uint16_t status;
+    std::uint16_t statusHigh;
+    std::uint8_t rest[20];
   };
+  static_assert(sizeof(X87Environment) == 28);
+  // The status word's exception flags, stack fault and error summary.
+  static constexpr std::uint16_t x87Flags = 0x00FF;
   X87Environment x87_;
   bool x87Loaded_ = false;
 #endif
@@ -99,7 +108,15 @@ class SettingsScope {
   void leave() noexcept {
 #if defined(__i386__) || (defined(__x86_64__) && !MAX3_SOFT_EXTENDED)
     if (x87Loaded_) [[unlikely]] {
-      __asm__ volatile("fldenv %0" : : "m"(x87_) : "memory");
+      // The caller's control word and flags back, and the unit's registers
+      // as they are now: a 32-bit program may hold a double there, in
+      // flight between the call and its caller, which the tags that the
+      // environment held at the start would mark empty.
+      X87Environment now;
+      __asm__ volatile("fnstenv %0" : "=m"(now) : : "memory");
+      now.control = x87_.control;
+      now.status = static_cast<std::uint16_t>((now.status & ~x87Flags) | (x87_.status & x87Flags));
+      __asm__ volatile("fldenv %0" : : "m"(now) : "memory");
     }
 #endif
 #if defined(__SSE2__)

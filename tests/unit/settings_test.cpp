@@ -70,12 +70,20 @@ void setSse(std::uint32_t set, std::uint32_t clear) {
 #endif
 }
 
-// Every exception unmasked on each unit there is, but for a test's own
-// comparisons, which run after the settings are put back.
+// The five exceptions of IEEE 754 unmasked on each unit there is. The x87
+// unit's denormal operand is no such exception; and a 32-bit program copies
+// its doubles through the x87 registers, where a denormal one raises the
+// denormal-operand fault as it is loaded and the underflow fault as it is
+// stored: such a program meets both in its own code, so there only the
+// other four are unmasked.
 void unmaskEverything() {
   std::feclearexcept(FE_ALL_EXCEPT);  // nothing left pending to fault at once
-  setX87(0, 0x3F);
-  setSse(0, 0x1F80);
+#if defined(__i386__)
+  setX87(0, 0x2D);
+#else
+  setX87(0, 0x3D);
+#endif
+  setSse(0, 0x1E80);
 #if defined(__aarch64__)
   std::uint64_t fpcr = 0;
   __asm__ volatile("mrs %0, fpcr" : "=r"(fpcr));
@@ -169,6 +177,13 @@ Results resultsUnderTheCurrentSettings() {
   return results;
 }
 
+// The x87 unit's denormal-operand flag, where the C library names it.
+#if defined(FE_DENORMAL)
+constexpr int denormal = FE_DENORMAL;
+#else
+constexpr int denormal = 0;
+#endif
+
 class CallersSettings : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -239,7 +254,8 @@ TEST_F(CallersSettings, FlushToZeroChangesNoResult) {
 TEST_F(CallersSettings, UnderTheirOwnSettingsFlagsAreOnlyRaised) {
   std::feclearexcept(FE_ALL_EXCEPT);
   resultsUnderTheCurrentSettings();
-  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT) & ~(FE_INEXACT | FE_UNDERFLOW | FE_OVERFLOW), 0);
+  EXPECT_EQ(
+      std::fetestexcept(FE_ALL_EXCEPT) & ~(FE_INEXACT | FE_UNDERFLOW | FE_OVERFLOW | denormal), 0);
   std::feraiseexcept(FE_ALL_EXCEPT);
   resultsUnderTheCurrentSettings();
   EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_ALL_EXCEPT);
@@ -253,7 +269,9 @@ TEST_F(CallersSettings, UnderOtherSettingsFlagsAreKept) {
     std::feraiseexcept(flags);
     ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
     resultsUnderTheCurrentSettings();
-    const int after = std::fetestexcept(FE_ALL_EXCEPT);
+    // A 32-bit program raises the denormal flag itself, as it copies a
+    // denormal double through the x87 registers.
+    const int after = std::fetestexcept(FE_ALL_EXCEPT) & ~denormal;
     restore();
     EXPECT_EQ(after, flags);
   }
