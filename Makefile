@@ -4,8 +4,8 @@
 PRESET ?= release
 ENSURE := tools/ensure-packages
 
-.PHONY: all build run test cross-test windows-test windows-suite windows-package package fuzz fuzz-long bench \
-	differential tidy tidy-windows clean format
+.PHONY: all build run test cross-test thread-test windows-test windows-suite windows-package package fuzz \
+	fuzz-long bench differential tidy tidy-windows clean format
 
 all: build
 
@@ -32,6 +32,13 @@ test:
 cross-test:
 	@$(MAKE) --no-print-directory test PRESET=aarch64
 	@$(MAKE) --no-print-directory test PRESET=s390x
+
+# The library's tests (the shared library alone, from many threads at once)
+# under ThreadSanitizer.
+thread-test:
+	@$(ENSURE) program test
+	@$(MAKE) --no-print-directory build PRESET=thread
+	ctest --preset thread
 
 # The 32-bit Windows program, built with MinGW-w64: its unit tests (with the
 # x87 and with the software arithmetic) and the end-to-end tests, which drive

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfenv>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 
 #include "dialogue.h"
 #include "failure.h"
+#include "max3/numbers.h"
 #include "support/failures.h"
 #include "support/run_time.h"
 #include "support/sample_run.h"
@@ -227,6 +229,27 @@ TEST(Allocation, TheDialogueTakesNothingButItsFailuresExceptionObjects) {
   closeChannels();
   EXPECT_EQ(std::string(kept, keptLength), testing::sampleOutput);
   prepareChannels(platform::standardStreams());
+}
+
+// The numbers' C interface takes nothing from the heap, whatever it reads
+// or writes, under the caller's settings or others.
+TEST(Allocation, TheNumbersInterfaceTakesNothing) {
+  const Taken taken = takenBy([] {
+    const char text[] = "3 7.5 -2\n1e400 x 2.538327 57482338707189014917 1e-400 1e4933";
+    const char* cursor = text;
+    max3_reading reading{};
+    char field[MAX3_FIELD_CAPACITY];
+    while (max3_next_real(&cursor, text + sizeof text - 1, &reading) != MAX3_END) {
+      max3_format_fixed(reading.value, 8, 3, field, sizeof field);
+      max3_format_fixed_extended(reading.extended, 30, -1, field, sizeof field);
+    }
+    double value = 0;
+    max3_read_double("1.7976931348623157e308", 22, &value);
+    std::fesetround(FE_UPWARD);
+    max3_read_real("0.1", 3, &reading);
+    std::fesetround(FE_TONEAREST);
+  });
+  EXPECT_EQ(taken.blocks, 0);
 }
 
 }  // namespace
