@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "format_fixed.h"
+#include "max3/numbers.h"
 #include "parse_real.h"
 
 namespace max3::bench {
@@ -33,6 +34,20 @@ inline ShortText max3Write(double value) {
 
 inline ShortText max3ReadStoreWrite(const char* token) {
   return max3Write(max3ReadStore(token));
+}
+
+// The same through the library's C interface, as another program calls it:
+// the shared library's max3_read_double and max3_format_fixed.
+struct InterfaceField {
+  char text[MAX3_FIELD_CAPACITY];
+  long length;
+};
+inline InterfaceField max3InterfaceReadStoreWrite(const char* token) {
+  double value = 0;
+  max3_read_double(token, std::strlen(token), &value);
+  InterfaceField field;
+  field.length = max3_format_fixed(value, 8, 3, field.text, sizeof field.text);
+  return field;
 }
 
 // std::from_chars to a double, std::to_chars in fixed form with 3 decimals,

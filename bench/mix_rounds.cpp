@@ -1,6 +1,6 @@
-// Runs the token mix a given number of rounds through max3 or through the
-// standard conversions, for callgrind to count: the counts of two round
-// numbers differ by the rounds' instructions alone, start-up and exit
+// Runs the token mix a given number of rounds through max3, through the
+// library's C interface ("interface") or through the standard conversions, for callgrind to count:
+// the counts of two round numbers differ by the rounds' instructions alone, start-up and exit
 // cancelled out. "max3 fields" writes each token's field instead, so that
 // the counting script can check that the program under valgrind gives the
 // bytes it gives on the processor itself.
@@ -25,13 +25,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   const bool standard = std::strcmp(argv[1], "from_chars") == 0;
-  if (!standard && std::strcmp(argv[1], "max3") != 0) return 2;
+  const bool interface = std::strcmp(argv[1], "interface") == 0;
+  if (!standard && !interface && std::strcmp(argv[1], "max3") != 0) return 2;
   const long rounds = std::strtol(argv[2], nullptr, 10);
   resetFpu();
   for (long round = 0; round < rounds; ++round) {
     for (const char* token : bench::tokens) {
       if (standard) {
         bench::keep(bench::fromCharsToChars(token));
+      } else if (interface) {
+        bench::keep(bench::max3InterfaceReadStoreWrite(token));
       } else {
         bench::keep(bench::max3ReadStoreWrite(token));
       }

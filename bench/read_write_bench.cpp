@@ -42,6 +42,12 @@ void Max3ReadStoreWrite(benchmark::State& state) {
 }
 BENCHMARK(Max3ReadStoreWrite);
 
+// The same through the library's C interface.
+void InterfaceReadStoreWrite(benchmark::State& state) {
+  timeEach(state, tokens, bench::max3InterfaceReadStoreWrite);
+}
+BENCHMARK(InterfaceReadStoreWrite);
+
 void FromCharsToChars(benchmark::State& state) {
   timeEach(state, tokens, bench::fromCharsToChars);
 }

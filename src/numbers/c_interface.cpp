@@ -1,13 +1,13 @@
-// The numbers' C interface (max3/numbers.h): the arguments checked, the
-// caller's floating-point settings set aside, then the reading and writing
-// stages as max3 itself calls them.
+// The numbers' C interface (max3/numbers.h): the arguments checked, then
+// the reading and writing stages as max3 itself calls them. Whatever the
+// caller's floating-point settings, they compute in integers, and on the
+// x87 unit only under the numbers' own settings (settings_scope.h).
 #include <cstring>
 
 #include "extended.h"
 #include "format_fixed.h"
 #include "max3/numbers.h"
 #include "parse_real.h"
-#include "settings_scope.h"
 
 namespace max3 {
 namespace {
@@ -52,8 +52,14 @@ int readExact(const char* text, std::size_t length, max3_reading& reading) {
 }
 
 int readStored(const char* text, std::size_t length, double& value) {
-  const StoredReading stored = parseRealToStore(bytesOf(text), readableLength(length));
+  const std::uint8_t* const bytes = bytesOf(text);
+  const std::uint32_t readable = readableLength(length);
+  // Never by the double unit, whose settings would have to be read first
+  // (a read of MXCSR costs more than the unit saves) and may be any.
+  const StoredReading stored = parseRealToStoreInIntegers(bytes, readable);
   value = stored.value;
+  if (stored.outcome == 0) [[likely]]  // no error, no flag
+    return MAX3_OK;
   return statusOf(stored.errorPosition(), stored.readFlags(), stored.storeFlags());
 }
 
@@ -99,16 +105,36 @@ ExtendedBits canonical(ExtendedBits bits) {
 
 long fieldShape(int width, int decimals, const char* buffer, std::size_t capacity) {
   if (buffer == nullptr && capacity != 0) return MAX3_BAD_ARGUMENT;
-  if (width < 0 || width > MAX3_MAX_WIDTH) return MAX3_BAD_WIDTH;
+  if (static_cast<unsigned>(width) > MAX3_MAX_WIDTH) return MAX3_BAD_WIDTH;  // a negative one too
   if (decimals > MAX3_MAX_DECIMALS) return MAX3_BAD_DECIMALS;
   return 0;
 }
 
+// A field of 8 to 16 bytes, the commonest, is read back as the field
+// writer stored it, in one word or two (a narrower read of a wider store
+// would wait for the store to reach the cache), and written in two words
+// that may overlap: no byte past the field is written.
 long copyField(const ShortText& field, char* buffer, std::size_t capacity) {
-  if (capacity < field.length) return MAX3_NO_ROOM;
-  std::memcpy(buffer, field.bytes, field.length);
-  if (capacity > field.length) buffer[field.length] = '\0';
-  return field.length;
+  const std::size_t length = field.length;
+  if (capacity < length) return MAX3_NO_ROOM;
+  if (length == 8) {
+    std::uint64_t word;
+    std::memcpy(&word, field.bytes, 8);
+    std::memcpy(buffer, &word, 8);
+#if MAX3_FIELD_FRAME
+  } else if (wordsInMemoryOrder && length > 8 && length <= 16) {
+    FieldFrame frame;
+    std::memcpy(&frame, field.bytes, 16);
+    const auto first = static_cast<std::uint64_t>(frame);
+    const auto last = static_cast<std::uint64_t>(frame >> (8 * (length - 8)));
+    std::memcpy(buffer, &first, 8);
+    std::memcpy(buffer + length - 8, &last, 8);
+#endif
+  } else {
+    std::memcpy(buffer, field.bytes, length);
+  }
+  if (capacity > length) buffer[length] = '\0';
+  return static_cast<long>(length);
 }
 
 }  // namespace
@@ -120,13 +146,11 @@ extern "C" {
 
 int max3_read_real(const char* text, std::size_t length, max3_reading* reading) noexcept {
   if (reading == nullptr || (text == nullptr && length != 0)) return MAX3_BAD_ARGUMENT;
-  const SettingsScope scope;
   return readExact(text, length, *reading);
 }
 
 int max3_read_double(const char* text, std::size_t length, double* value) noexcept {
   if (value == nullptr || (text == nullptr && length != 0)) return MAX3_BAD_ARGUMENT;
-  const SettingsScope scope;
   return readStored(text, length, *value);
 }
 
@@ -138,7 +162,6 @@ int max3_next_real(const char** cursor, const char* end, max3_reading* reading) 
     *reading = noNumber;
     return MAX3_END;
   }
-  const SettingsScope scope;
   return readExact(token, length, *reading);
 }
 
@@ -150,7 +173,6 @@ int max3_next_double(const char** cursor, const char* end, double* value) noexce
     *value = 0.0;
     return MAX3_END;
   }
-  const SettingsScope scope;
   return readStored(token, length, *value);
 }
 
@@ -171,10 +193,7 @@ long max3_format_fixed(double value, int width, int decimals, char* buffer,
                        std::size_t capacity) noexcept {
   if (const long refused = fieldShape(width, decimals, buffer, capacity); refused != 0)
     return refused;
-  const ShortText field = [&] {
-    const SettingsScope scope;
-    return formatFixed(value, width, decimals);
-  }();
+  const ShortText field = formatFixed(value, width, decimals);
   return copyField(field, buffer, capacity);
 }
 
@@ -183,10 +202,7 @@ long max3_format_fixed_extended(max3_extended value, int width, int decimals, ch
   if (const long refused = fieldShape(width, decimals, buffer, capacity); refused != 0)
     return refused;
   const ExtendedBits bits = canonical({value.significand, value.sign_exponent});
-  const ShortText field = [&] {
-    const SettingsScope scope;
-    return formatFixed(Extended::fromBits(bits), width, decimals);
-  }();
+  const ShortText field = formatFixed(Extended::fromBits(bits), width, decimals);
   return copyField(field, buffer, capacity);
 }
 

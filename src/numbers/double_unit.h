@@ -117,6 +117,9 @@ inline double quotient(std::uint64_t w, std::int32_t f) {
 // integer below 2^63 (n = 0); a product of a w from 1 to below 2^53 that
 // the steps hold exactly (n from 1 to 22, w * 5^n below 2^64); a quotient
 // of such a w (n from -22 to -1). Nothing for any other.
+//
+// The unit must compute under the settings the argument needs (round to
+// nearest, every fault masked): the program's, which it loads at start.
 inline std::optional<double> stored(std::uint64_t w, std::int32_t n) {
   const auto integer = [](std::uint64_t i) {
     return static_cast<double>(static_cast<std::int64_t>(i));
@@ -134,6 +137,32 @@ inline std::optional<double> stored(std::uint64_t w, std::int32_t n) {
   }
   if (n == 0 && w < exactIntegers) return integer(w);  // 0, or from 2^53 on
   return std::nullopt;
+}
+
+// The largest w whose product by 10^n is an exact double: below 2^53.
+struct ExactDoubleBounds {
+  std::uint64_t bound[largestExactPower + 1];
+};
+inline constexpr ExactDoubleBounds exactDoubles = [] {
+  ExactDoubleBounds table{};
+  std::uint64_t power = 1;
+  for (std::int32_t n = 0; n <= largestExactPower; ++n) {
+    table.bound[n] = power < unitIntegers ? (unitIntegers - 1) / power : 0;
+    power = power < unitIntegers ? power * 10 : power;
+  }
+  return table;
+}();
+
+// w * 10^n where the unit computes it exactly, for a caller whose settings
+// may be any: an exact result depends on no rounding mode and raises no
+// fault, masked or not. An integer from 1 to below 2^53, or its product by
+// 10^n (n up to 22) while that stays below 2^53; nothing for any other.
+inline std::optional<double> exactlyStored(std::uint64_t w, std::int32_t n) {
+  if (static_cast<std::uint32_t>(n) > static_cast<std::uint32_t>(largestExactPower) ||
+      w - 1 >= exactDoubles.bound[n])
+    return std::nullopt;
+  const double integer = static_cast<double>(static_cast<std::int64_t>(w));
+  return n == 0 ? integer : integer * powersOfTen[n];
 }
 
 }  // namespace max3::double_unit

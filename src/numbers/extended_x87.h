@@ -10,7 +10,9 @@
 #include <limits>
 
 #include "extended_bits.h"
+#include "extended_soft.h"
 #include "path_probe.h"
+#include "settings_scope.h"
 #include "soft_arithmetic.h"
 
 namespace max3 {
@@ -34,10 +36,12 @@ class X87Extended {
   constexpr X87Extended() = default;
 
   static constexpr X87Extended fromBits(const ExtendedBits& bits) { return X87Extended(bits); }
+  // Exact, in integers: no unit's flag is raised, as the unit's own load of
+  // a denormal or a signaling NaN would.
   static X87Extended fromDouble(double value) {
     ExtendedBits widened{};
     if (soft::widenNormalDouble(value, widened)) return X87Extended(widened);
-    return fromLongDouble(value);
+    return X87Extended(SoftExtended::fromDouble(value).bits());
   }
   // A value the unit computed.
   static X87Extended fromLongDouble(long double value) {
@@ -79,33 +83,68 @@ class X87Extended {
         {bits_.significand, static_cast<std::uint16_t>(bits_.signExponent & 0x7FFF)});
   }
 
+  // Each operation on the unit runs under the numbers' settings (see
+  // settings_scope.h); what it met is read from its result's bits.
   friend X87Extended multiply(X87Extended a, X87Extended b, ArithmeticFlags& flags) {
-    return checked(a.onUnit() * b.onUnit(), a, b, flags);
+    X87Extended product;
+    {
+      const UnitScope scope;
+      long double x = a.onUnit();
+      long double y = b.onUnit();
+      fence(x, y);
+      long double result = x * y;
+      fence(result);
+      product = fromLongDouble(result);
+    }
+    return checked(product, a, b, flags);
   }
   friend X87Extended divide(X87Extended a, X87Extended b, ArithmeticFlags& flags) {
-    const long double quotient = a.onUnit() / b.onUnit();
+    X87Extended quotient;
+    {
+      const UnitScope scope;
+      long double x = a.onUnit();
+      long double y = b.onUnit();
+      fence(x, y);
+      long double result = x / y;
+      fence(result);
+      quotient = fromLongDouble(result);
+    }
     if (b.isZero() && a.isFinite() && !a.isZero() && !isInvalidOperand(a.bits())) {
       flags |= divideByZeroFlag;
-      return fromLongDouble(quotient);
+      return quotient;
     }
     return checked(quotient, a, b, flags);
   }
 
   X87Extended timesTenPlus(unsigned digit, ArithmeticFlags& flags) const {
-    const long double result = onUnit() * 10.0L + static_cast<long double>(digit);
-    if (!__builtin_isfinite(result)) {
+    X87Extended sum;
+    {
+      const UnitScope scope;
+      long double x = onUnit();
+      long double addend = static_cast<long double>(digit);  // exact
+      fence(x, addend);
+      long double result = x * 10.0L;
+      fence(result);
+      result += addend;
+      fence(result);
+      sum = fromLongDouble(result);
+    }
+    if (!sum.isFinite()) {
       if (isInvalidOperand(bits_)) {
         flags |= invalidOperationFlag;
       } else if (isFinite()) {
         flags |= overflowFlag;  // a product beyond the range stays infinite in the sum
       }
     }
-    return fromLongDouble(result);
+    return sum;
   }
 
   std::uint64_t roundedToUnsigned() const {
+    const UnitScope scope;
+    long double x = onUnit();
+    fence(x);
     std::int64_t result;
-    __asm__("fistpll %0" : "=m"(result) : "t"(onUnit()) : "st");
+    __asm__ volatile("fistpll %0" : "=m"(result) : "t"(x) : "st", "memory");
     return static_cast<std::uint64_t>(result);
   }
 
@@ -115,16 +154,20 @@ class X87Extended {
     return toOtherDouble(flags);
   }
 
-  friend bool operator==(X87Extended a, X87Extended b) { return a.onUnit() == b.onUnit(); }
-  friend bool operator<(X87Extended a, X87Extended b) { return a.onUnit() < b.onUnit(); }
-  friend bool operator>(X87Extended a, X87Extended b) { return a.onUnit() > b.onUnit(); }
-  friend bool operator<=(X87Extended a, X87Extended b) { return a.onUnit() <= b.onUnit(); }
-  friend bool operator>=(X87Extended a, X87Extended b) { return a.onUnit() >= b.onUnit(); }
+  // In integers, as the software arithmetic compares: the unit's
+  // comparisons raise its denormal flag, and order values the same way.
+  friend bool operator==(X87Extended a, X87Extended b) { return soft(a) == soft(b); }
+  friend bool operator<(X87Extended a, X87Extended b) { return soft(a) < soft(b); }
+  friend bool operator>(X87Extended a, X87Extended b) { return soft(a) > soft(b); }
+  friend bool operator<=(X87Extended a, X87Extended b) { return soft(a) <= soft(b); }
+  friend bool operator>=(X87Extended a, X87Extended b) { return soft(a) >= soft(b); }
 
  private:
-  static constexpr long double smallestNormalDouble = 0x1p-1022L;
-
   constexpr explicit X87Extended(ExtendedBits bits) : bits_(bits) {}
+
+  static constexpr SoftExtended soft(X87Extended value) {
+    return SoftExtended::fromBits(value.bits_);
+  }
 
   // The image is laid out as the unit stores it (significand, then sign and
   // exponent), so its bytes are the value's: built whole, padding included,
@@ -161,20 +204,33 @@ class X87Extended {
     notePath(NumberPath::storeOnTheUnit);
     // Below the threshold is every value that stores silently; the one
     // comparison is unordered for a NaN and for a refused encoding.
-    const long double value = onUnit();
-    const long double size = __builtin_fabsl(value);
-    if (size < fromBits(doubleOverflowThreshold).onUnit()) {
+    const SoftExtended size = soft(magnitude());
+    if (size < SoftExtended::fromBits(doubleOverflowThreshold)) {
       // Below the double's normal range the unit denormalizes through a
       // microcode assist, slower than the whole conversion otherwise.
-      if (size < smallestNormalDouble && size != 0) return belowNormalDouble(bits_);
-      return static_cast<double>(value);
+      constexpr ExtendedBits smallestNormalDouble{std::uint64_t{1} << 63,
+                                                  extendedExponentBias - 1022};
+      if (size < SoftExtended::fromBits(smallestNormalDouble) && !isZero()) {
+        return belowNormalDouble(bits_);
+      }
+      return onTheUnit();
     }
     if (isInvalidOperand(bits_)) {
       flags |= invalidOperationFlag;
     } else if (isFinite()) {
       flags |= overflowFlag;
     }
-    return static_cast<double>(value);
+    return onTheUnit();
+  }
+
+  // The unit's own store of the value to a double.
+  double onTheUnit() const {
+    const UnitScope scope;
+    long double x = onUnit();
+    fence(x);
+    double stored = static_cast<double>(x);
+    fence(stored);
+    return stored;
   }
 
   // A value below the smallest normal double as the store rounds it, by
@@ -187,17 +243,17 @@ class X87Extended {
 
   // Only a result that is not finite can come from a refused operand, an
   // invalid operation or an overflow.
-  static X87Extended checked(long double result, X87Extended a, X87Extended b,
+  static X87Extended checked(X87Extended result, X87Extended a, X87Extended b,
                              ArithmeticFlags& flags) {
-    if (__builtin_isfinite(result)) return fromLongDouble(result);
+    if (result.isFinite()) return result;
     if (isInvalidOperand(a.bits()) || isInvalidOperand(b.bits())) {
       flags |= invalidOperationFlag;
-    } else if (result != result) {
+    } else if (result.isNan()) {
       if (!a.isNan() && !b.isNan()) flags |= invalidOperationFlag;
     } else if (a.isFinite() && b.isFinite()) {
       flags |= overflowFlag;
     }
-    return fromLongDouble(result);
+    return result;
   }
 
   ExtendedBits bits_{0, 0};

@@ -21,8 +21,13 @@ constexpr std::uint64_t largestExact = (UINT64_MAX - 9) / 10;
 constexpr std::int64_t digitsThatAlwaysFit = 19;
 
 // What a reading gives: the token's extended value itself, or that value
-// stored to a double.
-enum class Reading { exact, toStore };
+// stored to a double, by the double unit where it gives the steps' double,
+// or in integers where the unit's settings may be any, the unit taking only
+// what it computes exactly.
+enum class Reading { exact, toStore, toStoreInIntegers };
+
+template <Reading reading>
+inline constexpr bool byTheDoubleUnit = reading == Reading::toStore&& double_unit::unitRoundsOnce;
 
 template <Reading reading>
 using Result = std::conditional_t<reading == Reading::exact, ParseResult, StoredReading>;
@@ -170,7 +175,7 @@ template <Reading reading>
 [[gnu::always_inline]] inline Result<reading> readScanned(const MantissaScan& mantissa,
                                                           const ExponentScan& exponent) {
   if (exponent.errorPosition != 0) return stepByStep<reading>(TokenScan{mantissa, exponent});
-  if constexpr (reading == Reading::toStore) {
+  if constexpr (reading != Reading::exact) {
     if (storesAsZero(mantissa.digits, exponent.scale)) return storedAsZero(mantissa.negative);
   }
   if (mantissa.digits > digitsThatAlwaysFit) {
@@ -219,7 +224,7 @@ template <Reading reading>
 // exact, and the scale one division by a small power.
 template <Reading reading>
 [[gnu::always_inline]] inline Result<reading> readShort(const MantissaScan& scan) {
-  if constexpr (reading == Reading::toStore && double_unit::unitRoundsOnce) {
+  if constexpr (byTheDoubleUnit<reading>) {
     // 19 decimals at most: every power is exact. Told so, the compiler
     // keeps only the tests of an integer and of a quotient.
     static_assert(digitsThatAlwaysFit <= double_unit::largestExactPower);
@@ -230,6 +235,15 @@ template <Reading reading>
     if (stored) {
       notePath(NumberPath::readShortByTheDoubleUnit);
       return {scan.negative ? -*stored : *stored};
+    }
+  }
+  if constexpr (reading == Reading::toStoreInIntegers && double_unit::unitRoundsOnce) {
+    if (scan.fractionDigits == 0) {
+      const std::optional<double> stored = double_unit::exactlyStored(scan.integer, 0);
+      if (stored) {
+        notePath(NumberPath::readShortByTheDoubleUnit);
+        return {scan.negative ? -*stored : *stored};
+      }
     }
   }
   Unpacked exact = soft::unpackInteger(scan.integer);
@@ -283,10 +297,12 @@ template <Reading reading>
   std::int32_t scale = 0;
   if (scanExponentTo(at, text + length, fractionDigits, scale) == nullptr) {
     // Fewer than 20 digits.
-    if constexpr (reading == Reading::toStore) {
+    if constexpr (reading != Reading::exact) {
       if (storesAsZero(digitsThatAlwaysFit, scale)) return storedAsZero(*text == '-');
-      if constexpr (double_unit::unitRoundsOnce) {
-        const std::optional<double> stored = double_unit::stored(integer, scale);
+      if constexpr (double_unit::unitRoundsOnce && reading != Reading::exact) {
+        const std::optional<double> stored = reading == Reading::toStore
+                                                 ? double_unit::stored(integer, scale)
+                                                 : double_unit::exactlyStored(integer, scale);
         if (stored) {
           notePath(NumberPath::readScaledByTheDoubleUnit);
           return {*text == '-' ? -*stored : *stored};
@@ -329,6 +345,10 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
 [[gnu::aligned(64)]] StoredReading parseRealToStore(const std::uint8_t* text,
                                                     std::uint32_t length) {
   return readText<Reading::toStore>(text, length);
+}
+
+StoredReading parseRealToStoreInIntegers(const std::uint8_t* text, std::uint32_t length) {
+  return readText<Reading::toStoreInIntegers>(text, length);
 }
 
 }  // namespace max3

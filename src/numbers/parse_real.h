@@ -49,6 +49,12 @@ struct StoredReading {
   }
 };
 static_assert(sizeof(StoredReading) == 16, "a double and one word");
+// A short token may be stored by the double unit's own quotient or product
+// (double_unit.h), which needs the unit's settings to be the numbers' own:
+// the program loads them at start and keeps them.
 StoredReading parseRealToStore(const std::uint8_t* text, std::uint32_t length);
+// The same for a caller whose settings may be any: in integers, the double
+// unit taking only the integers and products it computes exactly.
+StoredReading parseRealToStoreInIntegers(const std::uint8_t* text, std::uint32_t length);
 
 }  // namespace max3

@@ -177,6 +177,35 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
   }
 }
 
+// Read to be stored where the caller's floating-point settings may be any:
+// the double unit only for what it computes exactly, an integer below 2^53
+// or a product below it; a quotient, and a product it would round, in
+// integers.
+TEST(ReadingPath, InIntegersTheDoubleUnitOnlyForExactResults) {
+  struct Case {
+    const char* token;
+    bool byTheUnit;
+  };
+  for (const Case c :
+       {Case{"3", true}, Case{"-42", true}, Case{"9007199254740991", true},
+        Case{"9007199254740993", false}, Case{"0", false}, Case{"1e15", true}, Case{"9e15", true},
+        Case{"9.5e14", true}, Case{"9007199254740993e0", false}, Case{"2.538327", false},
+        Case{"75557863725e12", false}, Case{"1e23", false}}) {
+    const auto* const text = reinterpret_cast<const std::uint8_t*>(c.token);
+    const auto length = static_cast<std::uint32_t>(std::strlen(c.token));
+    const PathCounts counts;
+    const StoredReading stored = parseRealToStoreInIntegers(text, length);
+    const bool byTheUnit = c.byTheUnit && double_unit::unitRoundsOnce;
+    EXPECT_EQ(counts.taken(NumberPath::readShortByTheDoubleUnit) +
+                  counts.taken(NumberPath::readScaledByTheDoubleUnit),
+              byTheUnit ? 1u : 0u)
+        << c.token;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(stored.value),
+              std::bit_cast<std::uint64_t>(parseRealToStore(text, length).value))
+        << c.token;
+  }
+}
+
 // A product by 10^n, for each n the double unit takes: at the largest w
 // whose product the steps hold exactly, by the unit, and one past it, by
 // the steps, each with the steps' double. A text of 16 bytes or more (the
