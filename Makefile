@@ -128,7 +128,7 @@ tidy-windows:
 
 format:
 	@$(ENSURE) check
-	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	clang-format -i $$(git ls-files '*.cpp' '*.h' '*.hpp' '*.c')
 
 clean:
 	rm -rf build

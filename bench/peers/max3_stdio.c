@@ -13,8 +13,8 @@ int main(void) {
   int c;
   while ((c = getchar()) != EOF && c != '\n') {
   }
-  double largest = first > second ? (first > third ? first : third)
-                                  : (second > third ? second : third);
+  double largest =
+      first > second ? (first > third ? first : third) : (second > third ? second : third);
   printf("vetsi je: %8.3f\r\n", largest);
   while ((c = getchar()) != EOF && c != '\n') {
   }

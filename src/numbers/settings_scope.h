@@ -49,7 +49,7 @@ class UnitScope {
       // as they are now: a 32-bit program may hold a double there, on its
       // way between a call and its caller, which the tags that the
       // environment held at the start would mark empty.
-      Environment now;
+      Environment now{};
       __asm__ volatile("fnstenv %0" : "=m"(now) : : "memory");
       now.control = saved_.control;
       now.status = static_cast<std::uint16_t>((now.status & ~flags) | (saved_.status & flags));
@@ -75,7 +75,7 @@ class UnitScope {
     std::uint8_t rest[20];
   };
   static_assert(sizeof(Environment) == 28);
-  Environment saved_;
+  Environment saved_{};
   bool loaded_ = false;
 };
 #endif

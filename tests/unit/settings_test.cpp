@@ -264,16 +264,19 @@ TEST_F(CallersSettings, UnderTheirOwnSettingsFlagsAreOnlyRaised) {
 // Under other settings the caller's flags come back as they were: none
 // raised, none cleared.
 TEST_F(CallersSettings, UnderOtherSettingsFlagsAreKept) {
-  for (const int flags : {0, FE_DIVBYZERO, FE_INVALID | FE_UNDERFLOW}) {
+  for (const int raised : {0, FE_DIVBYZERO, FE_INVALID | FE_UNDERFLOW}) {
     std::feclearexcept(FE_ALL_EXCEPT);
-    std::feraiseexcept(flags);
+    std::feraiseexcept(raised);
     ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+    // What the C library raised (an underflow raised by an operation
+    // raises the inexact flag too, on some processors).
+    const int before = std::fetestexcept(FE_ALL_EXCEPT);
     resultsUnderTheCurrentSettings();
     // A 32-bit program raises the denormal flag itself, as it copies a
     // denormal double through the x87 registers.
     const int after = std::fetestexcept(FE_ALL_EXCEPT) & ~denormal;
     restore();
-    EXPECT_EQ(after, flags);
+    EXPECT_EQ(after, before & ~denormal);
   }
 }
 

@@ -11,13 +11,14 @@
  * code and changes nothing.
  *
  * The caller's floating-point settings do not change a result. A call
- * computes under its own (round to nearest, a 64-bit x87 significand, every
- * exception masked, no flush to zero): where the caller's are those, it
- * may raise the inexact, underflow, denormal-operand and overflow flags as
- * its operations meet them, and clears none; where they are not, it puts
- * the caller's settings and flags back as they were before it returns, so
- * that the flags too are unchanged. Either way the caller's control
- * settings are as it left them after every call. */
+ * computes in integers; on the x87 unit under the numbers' own settings (a
+ * 64-bit significand, round to nearest, every exception masked), loaded for
+ * each operation where the caller's differ; and on the SSE unit (or
+ * another processor's) only what it computes exactly. Where the caller's
+ * settings are the numbers' own, a call may raise the inexact, underflow,
+ * denormal-operand and overflow flags as its operations meet them, and
+ * clears none; where they are not, it leaves the flags as they were. Either
+ * way the caller's control settings are as it left them after every call. */
 #ifndef MAX3_NUMBERS_H
 #define MAX3_NUMBERS_H
 

@@ -5,12 +5,12 @@
  * ("upward": the rounding mode; "x87-53": the x87 unit's precision to 53
  * bits), or ("threads") writes the fields from 8 threads at once and checks
  * that each wrote what the others did. */
-#include <max3/numbers.h>
 #include <fenv.h>
+#include <max3/numbers.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <pthread.h>
 
 enum { textCapacity = 1 << 16, fieldsCapacity = 1 << 18, threadCount = 8 };
 
@@ -23,10 +23,10 @@ struct fields {
   int status;
 };
 
-static void *writeFields(void *argument) {
-  struct fields *out = argument;
-  const char *cursor = text;
-  const char *const end = text + textLength;
+static void* writeFields(void* argument) {
+  struct fields* out = argument;
+  const char* cursor = text;
+  const char* const end = text + textLength;
   max3_reading reading;
   out->length = 0;
   out->status = 0;
@@ -45,8 +45,8 @@ static void *writeFields(void *argument) {
 
 static struct fields results[threadCount];
 
-int main(int argc, char **argv) {
-  const char *mode = argc > 1 ? argv[1] : "plain";
+int main(int argc, char** argv) {
+  const char* mode = argc > 1 ? argv[1] : "plain";
   textLength = fread(text, 1, sizeof text, stdin);
   if (strcmp(mode, "upward") == 0) {
     if (fesetround(FE_UPWARD) != 0) return 2;
@@ -62,7 +62,8 @@ int main(int argc, char **argv) {
     pthread_t threads[threadCount];
     for (int i = 0; i < threadCount; ++i)
       if (pthread_create(&threads[i], NULL, writeFields, &results[i]) != 0) return 2;
-    for (int i = 0; i < threadCount; ++i) pthread_join(threads[i], NULL);
+    for (int i = 0; i < threadCount; ++i)
+      pthread_join(threads[i], NULL);
     for (int i = 1; i < threadCount; ++i)
       if (results[i].status != 0 || results[i].length != results[0].length ||
           memcmp(results[i].bytes, results[0].bytes, results[0].length) != 0)
