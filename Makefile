@@ -98,14 +98,16 @@ bench:
 # random operands per operation (make test tries a hundred thousand), the
 # fast paths of reading and writing against the step-by-step reference on
 # 10^8 values (make test tries 20,000 of each class), then every 32-bit float
-# written at five fields and every token of up to 7 bytes over 0-9 . + - e E
-# read, by both ways, in shards over all the cores.
+# written at five fields, every token of up to 7 bytes over 0-9 . + - e E
+# read, by both ways, and every word of eight digits, in shards over all the
+# cores.
 differential:
 	@$(ENSURE) program test
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
 	MAX3_DIFFERENTIAL_COUNT=2000000 ./build/$(PRESET)/tests/number_tests --gtest_filter='SoftExtended.*'
 	MAX3_DIFFERENTIAL_COUNT=17000000 ./build/$(PRESET)/tests/number_tests --gtest_filter='FastPaths.*:IntegerSteps.*:DoubleUnit.*'
 	tests/exhaustive/run ./build/$(PRESET)/tests/exhaustive_differential tokens
+	tests/exhaustive/run ./build/$(PRESET)/tests/exhaustive_differential digits
 	tests/exhaustive/run ./build/$(PRESET)/tests/exhaustive_differential floats
 
 # clang-tidy over the program's sources that this build compiles and the

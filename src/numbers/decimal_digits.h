@@ -56,20 +56,23 @@ inline std::uint16_t digitPair(std::size_t n) {
 }
 
 // The eight digits of n < 10^8, with leading zeros, as the bytes of one
-// word in memory order (the first digit lowest on a little-endian machine):
-// four pairs from the table, each pair's index one multiplication away
-// from n, so that the pairs come at once rather than one after another.
+// word in memory order (the first digit lowest on a little-endian machine),
+// in the word's lanes, with no table: the two halves of four digits in
+// 32-bit lanes, each split into pairs in 16-bit lanes, each pair into its
+// digits in bytes. Each division is a product and a shift, exact where it
+// is taken: v / 100 = v * 10486 >> 20 for v < 10^4 (it holds up to 43,698),
+// and w / 10 = w * 103 >> 10 for w < 100 (up to 178); no lane's product
+// reaches the lane above it (10^4 * 10486 < 2^32, 100 * 103 < 2^16).
 inline std::uint64_t eightDigits(std::uint32_t n) {
   assert(n < 100'000'000);
-  const std::uint32_t high = n / 10'000;
-  const std::uint32_t low = n % 10'000;
-  const std::uint32_t indexes[4] = {high / 100, high % 100, low / 100, low % 100};
-  std::uint64_t word = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int shift = std::endian::native == std::endian::little ? 16 * i : 48 - 16 * i;
-    word |= std::uint64_t{digitPair(indexes[i])} << shift;
-  }
-  return word;
+  std::uint64_t lanes = std::uint64_t{n / 10'000} | std::uint64_t{n % 10'000} << 32;
+  std::uint64_t high = (lanes * 10486 >> 20) & 0x0000'007F'0000'007Fu;
+  lanes = high | (lanes - high * 100) << 16;
+  high = (lanes * 103 >> 10) & 0x000F'000F'000F'000Fu;
+  lanes = high | (lanes - high * 10) << 8;
+  lanes |= 0x3030'3030'3030'3030u;
+  if constexpr (std::endian::native == std::endian::big) lanes = __builtin_bswap64(lanes);
+  return lanes;
 }
 
 inline void writeEightDigits(std::uint32_t n, void* out) {

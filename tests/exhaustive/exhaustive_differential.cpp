@@ -4,6 +4,8 @@
 //                        double, written by formatFixed, from its extended
 //                        value and from the double, and by the reference
 //                        at the fields below, byte for byte;
+//   digits SHARD SHARDS  every n below 10^8 as its eight digits, by the
+//                        field's word of digits and by printf;
 //   tokens SHARD SHARDS  every text of up to 7 bytes over "0-9 . + - e E",
 //                        read by parseReal and by the reference: the bits,
 //                        the flags and the error position; and read to be
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "decimal_digits.h"
 #include "format_fixed.h"
 #include "parse_real.h"
 #include "support/extended_image.h"
@@ -69,6 +72,20 @@ void compareFloats(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
                                   std::to_string(f.decimals) + " \"" + std::string(fast.view()) +
                                   "\" \"" + steps + "\"");
     }
+  }
+}
+
+void compareDigits(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
+  std::uint64_t first, last;
+  partOf(100'000'000, shard, shards, first, last);
+  for (std::uint64_t n = first; n != last; ++n) {
+    char expected[9];
+    std::snprintf(expected, sizeof expected, "%08llu", static_cast<unsigned long long>(n));
+    const std::uint64_t word = eightDigits(static_cast<std::uint32_t>(n));
+    char shown[8];
+    std::memcpy(shown, &word, sizeof shown);
+    const bool same = std::memcmp(shown, expected, sizeof shown) == 0;
+    tally.note(same, same ? std::string() : std::to_string(n));
   }
 }
 
@@ -127,7 +144,7 @@ void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s floats|tokens SHARD SHARDS\n", argv[0]);
+    std::fprintf(stderr, "usage: %s floats|tokens|digits SHARD SHARDS\n", argv[0]);
     return 2;
   }
   const std::uint64_t shard = std::strtoull(argv[2], nullptr, 10);
@@ -139,6 +156,8 @@ int main(int argc, char** argv) {
     compareFloats(shard, shards, tally);
   } else if (std::strcmp(argv[1], "tokens") == 0) {
     compareTokens(shard, shards, tally);
+  } else if (std::strcmp(argv[1], "digits") == 0) {
+    compareDigits(shard, shards, tally);
   } else {
     return 2;
   }

@@ -149,9 +149,10 @@ TEST(Digits, TwoStageRounding) {
   EXPECT_EQ(std::string(digits.digit, 5), "10000");
 }
 
-// The eight digits in one word, as four pairs: every value below 10^5,
+// The eight digits in one word, split in lanes: every value below 10^5,
 // every value around each power of ten, and a spread across the rest,
-// against the digits taken one division at a time.
+// against the digits taken one division at a time (make differential
+// tries every value below 10^8).
 TEST(Digits, EightDigitsInOneWord) {
   const auto expected = [](std::uint32_t n) {
     std::string digits(8, '0');
