@@ -81,17 +81,19 @@ fuzz-long:
 	@$(ENSURE) program fuzz
 	fuzz/run 600
 
-# Cost per number beside strtod and snprintf, each timing as a ratio to its
-# standard peer for the x87 and the software builds, each token's, the
-# instructions per number beside std::from_chars, then whole runs beside two
-# peers.
+# Every ratio to the standard conversions from two ways of timing, for the
+# x87 and the software builds, on the program's path and through the library
+# (bench/measure, drawn by bench/report into tables and bench/charts/), the
+# instructions per number, then whole runs beside two peers.
 bench:
 	@$(ENSURE) program bench
-	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
-	./build/$(PRESET)/bench/read_write_bench --benchmark_filter=-^Token/
-	bench/ratios
-	PRESET=$(PRESET) bench/token_ratios
-	PRESET=$(PRESET) bench/instructions_per_number
+	@$(MAKE) --no-print-directory build PRESET=release
+	@$(MAKE) --no-print-directory build PRESET=soft
+	taskset -c $$(($$(nproc) - 1)) ./build/release/bench/measure release build/release/measure.json
+	taskset -c $$(($$(nproc) - 1)) ./build/soft/bench/measure soft build/soft/measure.json
+	bench/report build/release/measure.json build/soft/measure.json
+	PRESET=release bench/instructions_per_number
+	PRESET=soft bench/instructions_per_number
 	bench/whole_run
 
 # The software extended arithmetic against the x87 unit on two million

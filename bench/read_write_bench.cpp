@@ -3,8 +3,9 @@
 // with std::to_chars) and strtod / strtold followed by snprintf("%8.3f");
 // reading and writing apart, each beside its standard peer; the mix in a
 // random order, where no branch can learn its sequence, beside the fixed one;
-// and each token alone. bench/ratios and bench/token_ratios give each as a
-// ratio to its peer in the same run.
+// each token alone; the same through the library's C interface; and reading
+// three numbers and skipping a long line through the channels. bench/measure
+// gives each as a ratio to its peer, from two ways of timing.
 #include <benchmark/benchmark.h>
 
 #include <array>

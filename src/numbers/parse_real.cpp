@@ -339,11 +339,7 @@ ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
   return readText<Reading::exact>(text, length);
 }
 
-// On a cache line's start: the common token's whole path, scan and
-// quotient, then lies in the fewest fetch blocks (bench/README.md gives
-// what that placement was measured to save).
-[[gnu::aligned(64)]] StoredReading parseRealToStore(const std::uint8_t* text,
-                                                    std::uint32_t length) {
+StoredReading parseRealToStore(const std::uint8_t* text, std::uint32_t length) {
   return readText<Reading::toStore>(text, length);
 }
 
