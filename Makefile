@@ -40,27 +40,32 @@ thread-test:
 	@$(MAKE) --no-print-directory build PRESET=thread
 	ctest --preset thread
 
-# The 32-bit Windows program, built with MinGW-w64: its unit tests (with the
-# x87 and with the software arithmetic) and the end-to-end tests, which drive
-# build/windows/max3.exe from this machine, all under one Wine server.
+# The Windows program for 32 and for 64 bits, built with MinGW-w64: for
+# each, its unit tests (with the x87 and with the software arithmetic) and
+# the end-to-end tests, which drive its max3.exe from this machine, under
+# one Wine server in a prefix of its own kind.
 windows-test:
 	@$(ENSURE) program test windows-build windows
-	tools/wine-session $(MAKE) --no-print-directory windows-suite
+	tools/wine-session $(MAKE) --no-print-directory windows-suite BITS=
+	tools/wine-session --64 $(MAKE) --no-print-directory windows-suite BITS=64
 
 windows-suite:
-	@$(MAKE) --no-print-directory build PRESET=windows
-	@$(MAKE) --no-print-directory build PRESET=windows-soft
-	@$(MAKE) --no-print-directory build PRESET=windows-e2e
-	ctest --preset windows
-	ctest --preset windows-soft
-	ctest --preset windows-e2e
+	@$(MAKE) --no-print-directory build PRESET=windows$(BITS)
+	@$(MAKE) --no-print-directory build PRESET=windows$(BITS)-soft
+	@$(MAKE) --no-print-directory build PRESET=windows$(BITS)-e2e
+	ctest --preset windows$(BITS)
+	ctest --preset windows$(BITS)-soft
+	ctest --preset windows$(BITS)-e2e
 
-# A ZIP of the stripped max3.exe, its manual MAX3.TXT, the README and the
-# licence, in build/windows: the compiler and groff are all it needs.
+# The ZIPs of the stripped max3.exe, its manual MAX3.TXT, the README and the
+# licence, and of the library, in build/windows (32 bits) and
+# build/windows64: the compilers and groff are all they need.
 windows-package:
 	@$(ENSURE) program windows-build
 	@$(MAKE) --no-print-directory build PRESET=windows
+	@$(MAKE) --no-print-directory build PRESET=windows64
 	cd build/windows && cpack -G ZIP
+	cd build/windows64 && cpack -G ZIP
 
 # A Debian package of the release build, in build/release, with its dates
 # from the last commit.

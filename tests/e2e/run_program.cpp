@@ -63,6 +63,9 @@ std::vector<char*> argumentVector(const std::string& program) {
   std::vector<char*> argv;
 #if defined(MAX3_EMULATOR)
   argv.push_back(const_cast<char*>(MAX3_EMULATOR));
+#if defined(MAX3_EMULATOR_ARGUMENT)
+  argv.push_back(const_cast<char*>(MAX3_EMULATOR_ARGUMENT));
+#endif
 #if defined(MAX3_EMULATOR_ROOT)
   argv.push_back(const_cast<char*>("-L"));
   argv.push_back(const_cast<char*>(MAX3_EMULATOR_ROOT));

@@ -81,7 +81,10 @@ namespace {
 // unwinder's for searching the program's unwinding tables (and on Windows
 // its per-thread state), and those of them it keeps to the end: counted in
 // the static programs of each system this suite runs on.
-#if defined(_WIN32)
+#if defined(_WIN64)
+constexpr long unwinderBlocks = 12;
+constexpr long unwinderKeeps = 10;
+#elif defined(_WIN32)
 constexpr long unwinderBlocks = 16;
 constexpr long unwinderKeeps = 11;
 #else
