@@ -280,9 +280,11 @@ int main(int argc, char** argv) {
               shuffled, stored);
   measurePath("library", bench::max3InterfaceReadStoreWrite, libraryReadStore, libraryWrite, mix,
               shuffled, stored);
-  for (const auto& [name, text] :
-       {std::pair<std::string, std::string>{"the mix", mixText()},
-        std::pair<std::string, std::string>{"random doubles", randomText()}}) {
+  for (const auto& named : {std::pair<std::string, std::string>{"the mix", mixText()},
+                            std::pair<std::string, std::string>{"random doubles", randomText()}}) {
+    // Plain references, not a structured binding: clang 14 cannot capture those.
+    const std::string& name = named.first;
+    const std::string& text = named.second;
     measure(
         "library", "throughput", name, [&text] { bench::keep(readAll(text)); },
         [&text] { bench::keep(fromCharsAll(text)); }, static_cast<double>(text.size()),
