@@ -246,6 +246,60 @@ inline bool wideFieldInText(ShortText& text, const FixedDigits& d, bool negative
   return true;
 }
 
+// The field of an integer v from 16 to below 10^17, at 1 to 6 decimals and
+// a width of at most 32, where the direct field leaves it (more than eight
+// digits with the decimals): v's own digits, the point and zeros, written
+// from v with no decimal form. That is the field the digit rule gives: v's
+// decimal form is exact (decimal_form::ofAnInteger, the same bounds), and
+// rounding it at the field's last decimal, at least two places below the
+// units, drops only zeros. Stored straight into the text: blanks, then the
+// digits above v's last eight, those eight, and the point with the zeros,
+// one word each, each word's bytes past its part covered by the next.
+// False, with nothing written, for any other value or field.
+inline bool integerFieldInText(ShortText& text, Unpacked a, bool negative, std::int32_t width,
+                               std::int32_t decimals) {
+  if constexpr (!wordsInMemoryOrder) return false;
+  if (decimals < 1 || decimals > 6 || width > 32) return false;
+  if (a.exponent < 4 || a.exponent > 56) return false;
+  if ((a.significand << (a.exponent + 1)) != 0) return false;  // a fraction
+  const std::uint64_t v = a.significand >> (63 - a.exponent);
+  if (v >= tenToThe17) return false;
+  const std::int32_t digits = integerDigitsOf(v, 0);  // 2 to 17
+  const std::int32_t sign = negative ? 1 : 0;
+  const std::int32_t length = sign + digits + 1 + decimals;  // at most 25
+  const std::int32_t size = width > length ? width : length;
+  const std::int32_t first = size - length + sign;  // the first digit's byte
+  std::memset(text.bytes, ' ', 32);
+  if (negative) text.bytes[first - 1] = '-';
+  std::uint8_t* out = text.bytes + first;
+  // A number of up to eight digits, from the word's lowest byte, its leading
+  // zeros shifted out.
+  const auto put = [&out](std::uint32_t n, std::int32_t count) {
+    const std::uint64_t word = eightDigits(n) >> (8 * (8 - count));
+    std::memcpy(out, &word, sizeof word);
+    out += count;
+  };
+  if (digits <= 8) {
+    put(static_cast<std::uint32_t>(v), digits);
+  } else {
+    auto head = static_cast<std::uint32_t>(v / tenToThe8);  // 1 to 9 digits
+    std::int32_t headDigits = digits - 8;
+    if (headDigits == 9) {
+      *out++ = static_cast<std::uint8_t>('0' + head / tenToThe8);
+      head %= static_cast<std::uint32_t>(tenToThe8);
+      headDigits = 8;
+    }
+    put(head, headDigits);
+    put(static_cast<std::uint32_t>(v % tenToThe8), 8);
+  }
+  // '.' in the lowest byte, then seven '0's: the decimals are the first of them.
+  constexpr std::uint64_t pointAndZeros = 0x3030'3030'3030'302Eu;
+  std::memcpy(out, &pointAndZeros, sizeof pointAndZeros);
+  text.length = static_cast<std::uint8_t>(size);
+  notePath(NumberPath::fieldOfAnInteger);
+  return true;
+}
+
 // The field, for a width from 0 to 255 and decimals from 0 to 216.
 inline void writeFixedField(ShortText& text, DecimalForm form, bool negative, std::int32_t width,
                             std::int32_t decimals) {

@@ -58,14 +58,32 @@ namespace {
              : directField(text, a, negative, width, decimals);
 }
 
+// An integer's long field, where the direct field leaves it: out of line,
+// as the other fields are, and passed by with one look at the exponent for
+// the values that cannot be such an integer.
+[[gnu::noinline]] bool integerFieldOutOfLine(ShortText& text, Unpacked a, bool negative,
+                                             std::int32_t width, std::int32_t decimals) {
+  return integerFieldInText(text, a, negative, width, decimals);
+}
+inline bool integerField(ShortText& text, Unpacked a, bool negative, std::int32_t width,
+                         std::int32_t decimals) {
+  return a.exponent >= 4 && a.exponent <= 56 &&
+         integerFieldOutOfLine(text, a, negative, width, decimals);
+}
+
 }  // namespace
 
 ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals) {
   ShortText text;
   const ExtendedBits bits = x.bits();
   Unpacked a;
-  if (!soft::unpackNormal(bits, a) ||
-      !directFieldOf(text, a, (bits.signExponent & 0x8000) != 0, width, decimals))
+  if (!soft::unpackNormal(bits, a)) {
+    formatOtherField(text, x, width, decimals);
+    return text;
+  }
+  const bool negative = (bits.signExponent & 0x8000) != 0;
+  if (!directFieldOf(text, a, negative, width, decimals) &&
+      !integerField(text, a, negative, width, decimals))
     formatOtherField(text, x, width, decimals);
   return text;
 }
@@ -76,7 +94,8 @@ ShortText formatFixed(double x, std::int32_t width, std::int32_t decimals) {
   bool negative;
   if (!soft::unpackNormalDouble(x, a, negative)) {
     formatOtherDouble(text, x, width, decimals);
-  } else if (!directFieldOf(text, a, negative, width, decimals)) {
+  } else if (!directFieldOf(text, a, negative, width, decimals) &&
+             !integerField(text, a, negative, width, decimals)) {
     formatOtherField(text, Extended::fromBits(soft::packNormal(a, negative)), width, decimals);
   }
   return text;

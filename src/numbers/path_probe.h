@@ -30,6 +30,7 @@ enum class NumberPath : std::uint8_t {
   fieldDirectNearAHalf,   // the same below 10, near a half, by the digit rule
   fieldShortInRegisters,  // from the decimal form, up to 8 digits and 16 bytes
   fieldWideInText,        // from the decimal form, more than 8 digits
+  fieldOfAnInteger,       // an integer from 16 to below 10^17, straight from it
   fieldExponentInRegisters,
   fieldLaidOut,         // the general layout, byte by byte
   decimalInIntegers,    // the decimal form's scaling in integers

@@ -186,6 +186,19 @@ TEST(FastPaths, WritingGivesTheReferencesField) {
     }
     for (const double value : {otherHalf, nearOtherHalf, -nearOtherHalf, seventeenthHalf})
       expectSameFields(value, static_cast<std::int32_t>(below(17)), decimals);
+    // Integers of 8 to 18 digits, and extended ones of up to 64 bits.
+    const std::uint64_t digits = 8 + below(11);
+    std::uint64_t lowest = 1;
+    for (std::uint64_t d = 1; d < digits; ++d)
+      lowest *= 10;
+    const std::uint64_t integer = lowest + below(9 * lowest);
+    const double integral = static_cast<double>(integer) * (below(2) == 0 ? 1 : -1);
+    expectSameFields(integral, 8, 3);
+    expectSameFields(integral, static_cast<std::int32_t>(below(40)), decimals);
+    const int shift = static_cast<int>(below(38));
+    expectSameField(Extended::fromBits({(random() | 1ull << 63) >> shift << shift,
+                                        static_cast<std::uint16_t>(0x3FFF + 63 - shift)}),
+                    static_cast<std::int32_t>(below(34)), decimals);
     // Extended values beyond the doubles, and denormals.
     const ExtendedBits bits{random() | (1ull << 63), static_cast<std::uint16_t>(1 + below(0x7FFE))};
     expectSameField(Extended::fromBits(bits), 8, 3);

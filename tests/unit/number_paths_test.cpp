@@ -276,8 +276,8 @@ void PrintTo(const WriteCase& c, std::ostream* out) {
 }
 
 constexpr NumberPath fieldPaths[] = {
-    NumberPath::fieldDirect, NumberPath::fieldShortInRegisters, NumberPath::fieldWideInText,
-    NumberPath::fieldExponentInRegisters, NumberPath::fieldLaidOut};
+    NumberPath::fieldDirect,      NumberPath::fieldShortInRegisters,    NumberPath::fieldWideInText,
+    NumberPath::fieldOfAnInteger, NumberPath::fieldExponentInRegisters, NumberPath::fieldLaidOut};
 
 // The register forms store words in little-endian order, and past eight
 // bytes build the field in a 128-bit integer; elsewhere those fields are
@@ -298,6 +298,13 @@ WriteCase onThisTarget(WriteCase c, std::size_t length) {
                      (c.field == NumberPath::fieldWideInText && littleEndian) ||
                      (inRegisters && (needsTwoWords ? twoWordFrames : littleEndian));
   if (taken) return c;
+  if (c.field == NumberPath::fieldOfAnInteger) {
+    // Its bytes stored a word at a time; elsewhere from the exact decimal form.
+    if (littleEndian) return c;
+    c.field = NumberPath::fieldLaidOut;
+    c.decimal = NumberPath::decimalOfAnInteger;
+    return c;
+  }
   c.field = NumberPath::fieldLaidOut;
   if (c.decimal == NumberPath::count) c.decimal = NumberPath::decimalInIntegers;
   return c;
@@ -349,11 +356,28 @@ INSTANTIATE_TEST_SUITE_P(
                   NumberPath::decimalInIntegers},
         WriteCase{bitsOf(-1e35), 8, 3, NumberPath::fieldWideInText, NumberPath::decimalInIntegers},
         WriteCase{bitsOf(1e20), 32, 6, NumberPath::fieldWideInText, NumberPath::decimalInIntegers},
-        // An integer of up to 17 digits, from 16 on, has its decimal form
-        // exactly: the largest double below 10^17, but not 10^17 itself.
-        WriteCase{bitsOf(1e15), 8, 3, NumberPath::fieldWideInText, NumberPath::decimalOfAnInteger},
-        WriteCase{bitsOf(-99999999999999984.0), 8, 6, NumberPath::fieldWideInText,
-                  NumberPath::decimalOfAnInteger},
+        // An integer from 16 to below 10^17 is written from its own digits,
+        // where the direct field leaves it (more than eight digits with the
+        // decimals), at 1 to 6 decimals and a width of at most 32: the
+        // largest double below 10^17, a sign, blanks, the ninth digit alone.
+        WriteCase{bitsOf(1e15), 8, 3, NumberPath::fieldOfAnInteger, none},
+        WriteCase{bitsOf(-99999999999999984.0), 8, 6, NumberPath::fieldOfAnInteger, none},
+        WriteCase{bitsOf(99999999.0), 8, 3, NumberPath::fieldOfAnInteger, none},
+        WriteCase{bitsOf(99999.0), 8, 3, NumberPath::fieldDirect, none},
+        WriteCase{bitsOf(100000.0), 8, 3, NumberPath::fieldOfAnInteger, none},
+        WriteCase{bitsOf(16.0), 20, 6, NumberPath::fieldOfAnInteger, none},
+        WriteCase{bitsOf(15.0), 20, 6, NumberPath::fieldLaidOut, NumberPath::decimalInIntegers},
+        WriteCase{bitsOf(-123456789.0), 32, 3, NumberPath::fieldOfAnInteger, none},
+        WriteCase{bitsOf(12345678912345678.0), 32, 6, NumberPath::fieldOfAnInteger, none},
+        // 10^17 - 1, an extended value of 57 bits.
+        WriteCase{{0xB1A2BC2EC4FFFF80u, 0x3FFF + 56}, 8, 3, NumberPath::fieldOfAnInteger, none},
+        // Past its bounds the decimal form's: an integer of up to 17
+        // digits, from 16 on, has that form exactly.
+        WriteCase{bitsOf(1e15), 33, 3, NumberPath::fieldLaidOut, NumberPath::decimalOfAnInteger},
+        WriteCase{bitsOf(1e15), 8, 0, NumberPath::fieldLaidOut, NumberPath::decimalOfAnInteger},
+        WriteCase{bitsOf(1e15), 8, 7, NumberPath::fieldLaidOut, NumberPath::decimalOfAnInteger},
+        WriteCase{bitsOf(123456789.5), 8, 3, NumberPath::fieldWideInText,
+                  NumberPath::decimalInIntegers},
         WriteCase{bitsOf(1e17), 8, 3, NumberPath::fieldWideInText, NumberPath::decimalInIntegers},
         WriteCase{bitsOf(16.0), 8, 7, NumberPath::fieldLaidOut, NumberPath::decimalOfAnInteger},
         // 16,383 / 10^3 is 16 or more: the steps take one more by 10.
