@@ -150,24 +150,14 @@ TEST(WriteFixed, OneAppendUpTo255AndTheRestOfTheBlanksInFront) {
 // line in the same place, over random texts of numbers, words, overflows,
 // runs past 64 bytes and every kind of separator, byte 26 among them.
 TEST(ReadingATextOfMany, TheInterfaceReadsAsTheInputChannel) {
-  static const char* const pieces[] = {"3",
-                                       "-7.5",
-                                       "0.1",
-                                       "2.538327",
-                                       "1e15",
-                                       "x",
-                                       "12.5x",
-                                       "1e400",
-                                       "-1e5000",
-                                       "1e5120",
-                                       "+.5e-3",
-                                       "e5",
-                                       "\xc3\xa9",
-                                       "57482338707189014917",
-                                       "1.7976931348623157e308"};
+  static const char* const pieces[] = {
+      "3", "-7.5", "0.1", "2.538327", "1e15", "x", "12.5x", "1e400", "-1e5000", "1e5120", "+.5e-3",
+      "e5", "\xc3\xa9", "57482338707189014917", "1.7976931348623157e308",
+      // Bytes at the edges of the separators' and of the top bit, all within a token.
+      "7!", "12345678\x7f-9", "5\x80", "0.000000001\xa0", "\xff+1"};
   const std::string blanks[] = {" ", "  ", "\t", "\n", "\r\n", std::string(1, '\0'), "\x1f"};
   std::mt19937 random(37);
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     std::string text;
     const int count = 1 + static_cast<int>(random() % 12);
     for (int i = 0; i < count; ++i) {
@@ -178,6 +168,7 @@ TEST(ReadingATextOfMany, TheInterfaceReadsAsTheInputChannel) {
       }
       text += blanks[random() % std::size(blanks)];
     }
+    if (random() % 4 == 0) text.pop_back();  // the last token ends the text
     if (random() % 8 == 0) text.insert(random() % (text.size() + 1), 1, '\x1a');
     const std::size_t skipAt = random() % 4;
 
