@@ -2,7 +2,6 @@
 // the reading and writing stages as max3 itself calls them. Whatever the
 // caller's floating-point settings, they compute in integers, and on the
 // x87 unit only under the numbers' own settings (settings_scope.h).
-#include <bit>
 #include <cstring>
 
 #include "extended.h"
@@ -71,29 +70,6 @@ bool isBlank(char c) {
   return byte <= largestBlank && byte != endOfText;
 }
 
-// The first byte from `at` on that ends a token (a blank or a byte 26,
-// both at most 32), or `limit`. Eight bytes a step while eight remain:
-// subtracting 33 from each byte borrows out of its top bit, where that bit
-// was clear, exactly for the bytes below 33, and the lowest such byte's
-// flag is exact, since a borrow only moves upwards from a byte that gave
-// one; the bytes from 128 on, whose top bit is set, are never flagged.
-const char* tokenEnd(const char* at, const char* limit) {
-  if constexpr (wordsInMemoryOrder) {
-    constexpr std::uint64_t ones = 0x0101'0101'0101'0101u;
-    constexpr std::uint64_t tops = 0x8080'8080'8080'8080u;
-    while (limit - at >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at, sizeof word);
-      const std::uint64_t ending = (word - ones * (largestBlank + 1)) & ~word & tops;
-      if (ending != 0) return at + std::countr_zero(ending) / 8;
-      at += 8;
-    }
-  }
-  while (at != limit && static_cast<std::uint8_t>(*at) > largestBlank)
-    ++at;
-  return at;
-}
-
 // The next token of the text, as the input's reading collects it; false at
 // the text's end or its byte 26, where the cursor stays.
 bool nextToken(const char*& cursor, const char* end, const char*& token, std::size_t& length) {
@@ -105,7 +81,8 @@ bool nextToken(const char*& cursor, const char* end, const char*& token, std::si
   const char* const limit =
       static_cast<std::size_t>(end - at) > longestToken ? at + longestToken : end;
   token = at;
-  at = tokenEnd(at, limit);
+  while (at != limit && static_cast<std::uint8_t>(*at) > largestBlank)
+    ++at;
   length = static_cast<std::size_t>(at - token);
   cursor = at;
   return true;
