@@ -289,6 +289,13 @@ constexpr bool twoWordFrames = littleEndian;
 constexpr bool twoWordFrames = false;
 #endif
 
+// An integer of up to 17 digits, from 16 on, whose decimal form is exact.
+bool hasAnExactDecimalForm(ExtendedBits bits) {
+  const int exponent = (bits.signExponent & 0x7FFF) - 16383;
+  if (exponent < 4 || exponent > 56 || (bits.significand << (exponent + 1)) != 0) return false;
+  return (bits.significand >> (63 - exponent)) < 100'000'000'000'000'000u;
+}
+
 WriteCase onThisTarget(WriteCase c, std::size_t length) {
   const bool inRegisters = c.field == NumberPath::fieldDirect ||
                            c.field == NumberPath::fieldShortInRegisters ||
@@ -298,15 +305,12 @@ WriteCase onThisTarget(WriteCase c, std::size_t length) {
                      (c.field == NumberPath::fieldWideInText && littleEndian) ||
                      (inRegisters && (needsTwoWords ? twoWordFrames : littleEndian));
   if (taken) return c;
-  if (c.field == NumberPath::fieldOfAnInteger) {
-    // Its bytes stored a word at a time; elsewhere from the exact decimal form.
-    if (littleEndian) return c;
-    c.field = NumberPath::fieldLaidOut;
-    c.decimal = NumberPath::decimalOfAnInteger;
-    return c;
-  }
+  // An integer's field stores its bytes a word at a time.
+  if (c.field == NumberPath::fieldOfAnInteger && littleEndian) return c;
   c.field = NumberPath::fieldLaidOut;
-  if (c.decimal == NumberPath::count) c.decimal = NumberPath::decimalInIntegers;
+  if (c.decimal == NumberPath::count)
+    c.decimal = hasAnExactDecimalForm(c.value) ? NumberPath::decimalOfAnInteger
+                                               : NumberPath::decimalInIntegers;
   return c;
 }
 
