@@ -301,12 +301,18 @@ WriteCase onThisTarget(WriteCase c, std::size_t length) {
                            c.field == NumberPath::fieldShortInRegisters ||
                            c.field == NumberPath::fieldExponentInRegisters;
   const bool needsTwoWords = c.field == NumberPath::fieldExponentInRegisters || length > 8;
-  const bool taken = c.field == NumberPath::fieldLaidOut ||
-                     (c.field == NumberPath::fieldWideInText && littleEndian) ||
+  const bool wordsAtATime =
+      c.field == NumberPath::fieldWideInText || c.field == NumberPath::fieldOfAnInteger;
+  const bool taken = c.field == NumberPath::fieldLaidOut || (wordsAtATime && littleEndian) ||
                      (inRegisters && (needsTwoWords ? twoWordFrames : littleEndian));
   if (taken) return c;
-  // An integer's field stores its bytes a word at a time.
-  if (c.field == NumberPath::fieldOfAnInteger && littleEndian) return c;
+  // Where the register forms give way, an integer's own field takes theirs.
+  if (littleEndian && c.decimals >= 1 && c.decimals <= 6 && c.width <= 32 &&
+      hasAnExactDecimalForm(c.value)) {
+    c.field = NumberPath::fieldOfAnInteger;
+    c.decimal = NumberPath::count;
+    return c;
+  }
   c.field = NumberPath::fieldLaidOut;
   if (c.decimal == NumberPath::count)
     c.decimal = hasAnExactDecimalForm(c.value) ? NumberPath::decimalOfAnInteger
