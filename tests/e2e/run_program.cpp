@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 namespace max3::testing {
@@ -89,9 +90,7 @@ Outcome statusOf(int status, Outcome outcome) {
   return outcome;
 }
 
-}  // namespace
-
-Outcome run(const Run& request) {
+Outcome runOnce(const Run& request) {
   std::signal(SIGPIPE, SIG_IGN);
   const std::string inputPath = temporaryFile(request.input);
   const std::string outputPath = temporaryFile("");
@@ -194,6 +193,25 @@ Outcome run(const Run& request) {
   unlink(outputPath.c_str());
   unlink(errorPath.c_str());
   return statusOf(status, outcome);
+}
+
+// Now and then Wine cannot start a program that it starts every other
+// time; its launcher then says so where the program's output goes and ends
+// with status 1, before the program has run. That is no outcome of ours.
+bool wineCouldNotStart(const Outcome& outcome) {
+  static constexpr std::string_view unstarted =
+      "Application could not be started, or no application associated with the specified "
+      "file.\n";
+  return MAX3_WINDOWS_PROGRAM && outcome.exitStatus == 1 && outcome.output.starts_with(unstarted);
+}
+
+}  // namespace
+
+Outcome run(const Run& request) {
+  Outcome outcome = runOnce(request);
+  for (int attempt = 1; attempt < 3 && wineCouldNotStart(outcome); ++attempt)
+    outcome = runOnce(request);
+  return outcome;
 }
 
 std::string shownText(const std::string& bytes) {
