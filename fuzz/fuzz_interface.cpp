@@ -53,6 +53,7 @@ void checkOneNumber(const std::string& text) {
 void checkManyNumbers(const std::string& text) {
   const auto copy = exactCopy(text);
   const char* cursor = copy.get();
+  const char* stored = copy.get();
   const char* const end = copy.get() + text.size();
   std::size_t at = 0;
   for (;;) {
@@ -60,6 +61,11 @@ void checkManyNumbers(const std::string& text) {
       ++at;
     max3_reading reading{};
     const int status = max3_next_real(&cursor, end, &reading);
+    double value = -1;
+    fuzzing::check(
+        max3_next_double(&stored, end, &value) == status && stored == cursor &&
+            std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(reading.value),
+        "max3_next_double other than max3_next_real", text);
     if (at == text.size() || text[at] == 26) {
       fuzzing::check(status == MAX3_END && cursor == copy.get() + at && reading.value == 0,
                      "an end other than the text's", text);

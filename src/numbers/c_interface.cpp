@@ -12,9 +12,8 @@
 namespace max3 {
 namespace {
 
-// What the input's reading takes as blanks, as the end of the text, and as
-// the longest token.
-constexpr std::uint8_t largestBlank = 32;
+// What the input's reading takes as the end of the text, and as the longest
+// token; its blanks are the bytes up to largestTokenEnd but this one.
 constexpr std::uint8_t endOfText = 26;
 constexpr std::size_t longestToken = 64;
 
@@ -37,8 +36,7 @@ int statusOf(std::uint32_t errorPosition, ArithmeticFlags readFlags, ArithmeticF
   return MAX3_OK;
 }
 
-int readExact(const char* text, std::size_t length, max3_reading& reading) {
-  const ParseResult parsed = parseReal(bytesOf(text), readableLength(length));
+int readingOf(const ParseResult& parsed, max3_reading& reading) {
   ArithmeticFlags storeFlags = 0;
   // A text that is no number holds at most 64 digits: its store never overflows.
   const double value = parsed.value.toDouble(storeFlags);
@@ -51,12 +49,14 @@ int readExact(const char* text, std::size_t length, max3_reading& reading) {
   return statusOf(static_cast<std::uint32_t>(parsed.errorPosition), parsed.flags, storeFlags);
 }
 
-int readStored(const char* text, std::size_t length, double& value) {
-  const std::uint8_t* const bytes = bytesOf(text);
-  const std::uint32_t readable = readableLength(length);
-  // Never by the double unit, whose settings would have to be read first
-  // (a read of MXCSR costs more than the unit saves) and may be any.
-  const StoredReading stored = parseRealToStoreInIntegers(bytes, readable);
+int readExact(const char* text, std::size_t length, max3_reading& reading) {
+  return readingOf(parseReal(bytesOf(text), readableLength(length)), reading);
+}
+
+// Never by the double unit, whose settings would have to be read first (a
+// read of MXCSR costs more than the unit saves) and may be any: so the
+// stored readings are parseRealToStoreInIntegers's.
+int valueOf(const StoredReading& stored, double& value) {
   value = stored.value;
   if (stored.outcome == 0) [[likely]]  // no error, no flag
     return MAX3_OK;
@@ -67,24 +67,22 @@ constexpr max3_reading noNumber{0.0, {0, 0}, 0, 0};
 
 bool isBlank(char c) {
   const auto byte = static_cast<std::uint8_t>(c);
-  return byte <= largestBlank && byte != endOfText;
+  return byte <= largestTokenEnd && byte != endOfText;
 }
 
-// The next token of the text, as the input's reading collects it; false at
-// the text's end or its byte 26, where the cursor stays.
-bool nextToken(const char*& cursor, const char* end, const char*& token, std::size_t& length) {
+// The start of the next token of the text, as the input's reading collects
+// it, and how far the token may reach; false at the text's end or its byte
+// 26, where the cursor stays. The token's reading finds its end.
+bool nextToken(const char*& cursor, const char* end, const std::uint8_t*& token,
+               const std::uint8_t*& limit) {
   const char* at = cursor;
   while (at != end && isBlank(*at))
     ++at;
   cursor = at;
   if (at == end || static_cast<std::uint8_t>(*at) == endOfText) return false;
-  const char* const limit =
-      static_cast<std::size_t>(end - at) > longestToken ? at + longestToken : end;
-  token = at;
-  while (at != limit && static_cast<std::uint8_t>(*at) > largestBlank)
-    ++at;
-  length = static_cast<std::size_t>(at - token);
-  cursor = at;
+  const auto left = static_cast<std::size_t>(end - at);
+  token = bytesOf(at);
+  limit = token + (left > longestToken ? longestToken : left);
   return true;
 }
 
@@ -151,29 +149,35 @@ int max3_read_real(const char* text, std::size_t length, max3_reading* reading) 
 
 int max3_read_double(const char* text, std::size_t length, double* value) noexcept {
   if (value == nullptr || (text == nullptr && length != 0)) return MAX3_BAD_ARGUMENT;
-  return readStored(text, length, *value);
+  return valueOf(parseRealToStoreInIntegers(bytesOf(text), readableLength(length)), *value);
 }
 
 int max3_next_real(const char** cursor, const char* end, max3_reading* reading) noexcept {
   if (reading == nullptr || !isCursor(cursor, end)) return MAX3_BAD_ARGUMENT;
-  const char* token = nullptr;
-  std::size_t length = 0;
-  if (!nextToken(*cursor, end, token, length)) {
+  const std::uint8_t* token = nullptr;
+  const std::uint8_t* limit = nullptr;
+  if (!nextToken(*cursor, end, token, limit)) {
     *reading = noNumber;
     return MAX3_END;
   }
-  return readExact(token, length, *reading);
+  const std::uint8_t* tokenEnd = token;
+  const ParseResult parsed = parseRealToken(token, limit, tokenEnd);
+  *cursor += tokenEnd - token;
+  return readingOf(parsed, *reading);
 }
 
 int max3_next_double(const char** cursor, const char* end, double* value) noexcept {
   if (value == nullptr || !isCursor(cursor, end)) return MAX3_BAD_ARGUMENT;
-  const char* token = nullptr;
-  std::size_t length = 0;
-  if (!nextToken(*cursor, end, token, length)) {
+  const std::uint8_t* token = nullptr;
+  const std::uint8_t* limit = nullptr;
+  if (!nextToken(*cursor, end, token, limit)) {
     *value = 0.0;
     return MAX3_END;
   }
-  return readStored(token, length, *value);
+  const std::uint8_t* tokenEnd = token;
+  const StoredReading stored = parseRealTokenToStoreInIntegers(token, limit, tokenEnd);
+  *cursor += tokenEnd - token;
+  return valueOf(stored, *value);
 }
 
 int max3_skip_line(const char** cursor, const char* end) noexcept {

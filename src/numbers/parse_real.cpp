@@ -333,7 +333,45 @@ template <Reading reading>
   return readOtherShortText<reading>(text, length);
 }
 
+// The first token of a text of many. The mantissa's scan stops at the
+// first byte that no mantissa has; where that byte ends the token, the
+// scan is the token's own, and the token the commonest. Its fraction is
+// taken eight digits a step where it can be (a double written in full has
+// 16 or 17 of them, and the text goes on past the token), its integer part,
+// mostly short, byte by byte.
+template <Reading reading>
+[[gnu::always_inline]] inline Result<reading> readToken(const std::uint8_t* text,
+                                                        const std::uint8_t* limit,
+                                                        const std::uint8_t*& tokenEnd) {
+  MantissaScan scan;
+  const std::uint8_t* at =
+      scanMantissa<DigitSteps::byByte, DigitSteps::eightAtATime>(text, limit, scan);
+  if (isShort(scan) && (at == limit || *at <= largestTokenEnd)) {
+    tokenEnd = at;
+    return readShort<reading>(scan);
+  }
+  while (at != limit && *at > largestTokenEnd)
+    ++at;
+  tokenEnd = at;
+  const auto length = static_cast<std::uint32_t>(at - text);
+  if constexpr (reading == Reading::exact) {
+    return parseReal(text, length);
+  } else {
+    return parseRealToStoreInIntegers(text, length);
+  }
+}
+
 }  // namespace
+
+ParseResult parseRealToken(const std::uint8_t* text, const std::uint8_t* limit,
+                           const std::uint8_t*& tokenEnd) {
+  return readToken<Reading::exact>(text, limit, tokenEnd);
+}
+
+StoredReading parseRealTokenToStoreInIntegers(const std::uint8_t* text, const std::uint8_t* limit,
+                                              const std::uint8_t*& tokenEnd) {
+  return readToken<Reading::toStoreInIntegers>(text, limit, tokenEnd);
+}
 
 ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
   return readText<Reading::exact>(text, length);

@@ -57,4 +57,18 @@ StoredReading parseRealToStore(const std::uint8_t* text, std::uint32_t length);
 // unit taking only the integers and products it computes exactly.
 StoredReading parseRealToStoreInIntegers(const std::uint8_t* text, std::uint32_t length);
 
+// In a text of many numbers, a token ends at its first byte of this or
+// below (a blank, a line end, a byte 26), as the input's reading has it.
+inline constexpr std::uint8_t largestTokenEnd = 32;
+
+// The token that starts at `text` (a byte above largestTokenEnd), up to its
+// end or to `limit` (at most maxTextLength bytes on), read as parseReal and
+// parseRealToStoreInIntegers read it alone; `tokenEnd` is set past it. The
+// commonest token, a sign and digits with a point perhaps, is read as its
+// scan finds its end; any other once its end is found.
+ParseResult parseRealToken(const std::uint8_t* text, const std::uint8_t* limit,
+                           const std::uint8_t*& tokenEnd);
+StoredReading parseRealTokenToStoreInIntegers(const std::uint8_t* text, const std::uint8_t* limit,
+                                              const std::uint8_t*& tokenEnd);
+
 }  // namespace max3

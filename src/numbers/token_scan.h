@@ -100,7 +100,7 @@ template <DigitSteps steps>
 }
 
 // The sign, the digits and the point: returns where they stop.
-template <DigitSteps steps = DigitSteps::byByte>
+template <DigitSteps steps = DigitSteps::byByte, DigitSteps fractionSteps = steps>
 [[gnu::always_inline]] inline const std::uint8_t* scanMantissa(const std::uint8_t* at,
                                                                const std::uint8_t* end,
                                                                MantissaScan& scan) {
@@ -113,7 +113,7 @@ template <DigitSteps steps = DigitSteps::byByte>
   scan.fractionDigits = 0;
   if (at != end && *at == '.') {
     const std::uint8_t* const fractionStart = ++at;
-    at = scanDigits<steps>(at, end, integer);
+    at = scanDigits<fractionSteps>(at, end, integer);
     scan.fractionDigits = at - fractionStart;
     scan.digits += scan.fractionDigits;
   }

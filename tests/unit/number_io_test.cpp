@@ -154,7 +154,10 @@ TEST(ReadingATextOfMany, TheInterfaceReadsAsTheInputChannel) {
       "3", "-7.5", "0.1", "2.538327", "1e15", "x", "12.5x", "1e400", "-1e5000", "1e5120", "+.5e-3",
       "e5", "\xc3\xa9", "57482338707189014917", "1.7976931348623157e308",
       // Bytes at the edges of the separators' and of the top bit, all within a token.
-      "7!", "12345678\x7f-9", "5\x80", "0.000000001\xa0", "\xff+1"};
+      "7!", "12345678\x7f-9", "5\x80", "0.000000001\xa0", "\xff+1",
+      // Fractions read eight digits a step: 8, 17 and 19 digits in all, and 20.
+      "0.12345678", "0.30000000000000004", "-1234567.123456789012", "1.2345678901234567890", ".5",
+      "5.", "-.", "+0.25e1"};
   const std::string blanks[] = {" ", "  ", "\t", "\n", "\r\n", std::string(1, '\0'), "\x1f"};
   std::mt19937 random(37);
   for (int round = 0; round < 1000; ++round) {
