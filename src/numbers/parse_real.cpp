@@ -1,6 +1,7 @@
 #include "parse_real.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <type_traits>
@@ -343,6 +344,7 @@ template <Reading reading>
 [[gnu::always_inline]] inline Result<reading> readToken(const std::uint8_t* text,
                                                         const std::uint8_t* limit,
                                                         const std::uint8_t*& tokenEnd) {
+  assert(limit - text >= 1 && limit - text <= maxTextLength && *text > largestTokenEnd);
   MantissaScan scan;
   const std::uint8_t* at =
       scanMantissa<DigitSteps::byByte, DigitSteps::eightAtATime>(text, limit, scan);
