@@ -99,7 +99,8 @@ template <DigitSteps steps>
   return end + i;
 }
 
-// The sign, the digits and the point: returns where they stop.
+// The sign, the digits and the point: returns where they stop. The digits
+// after the point are taken as `fractionSteps` says, those before as `steps`.
 template <DigitSteps steps = DigitSteps::byByte, DigitSteps fractionSteps = steps>
 [[gnu::always_inline]] inline const std::uint8_t* scanMantissa(const std::uint8_t* at,
                                                                const std::uint8_t* end,
