@@ -160,12 +160,25 @@ inline std::uint64_t normalDoubleBits(Unpacked x, bool negative) {
   return (negative ? topBit : 0) | ((fieldLessOne << 52) + significand);
 }
 
-// Whether normalDoubleBits takes x: a normal double's exponent, below 2^1023.
-inline bool inNormalDoubleRange(Unpacked x) {
-  return x.exponent >= -1022 && x.exponent <= 1022;
+// Whether a non-zero magnitude is below the double's overflow threshold
+// (2^1024 - 2^970), where doubleBits takes it.
+inline bool belowDoubleOverflow(Unpacked x) {
+  constexpr std::int32_t thresholdExponent =
+      doubleOverflowThreshold.signExponent - extendedExponentBias;
+  return x.exponent < thresholdExponent ||
+         (x.exponent == thresholdExponent && x.significand < doubleOverflowThreshold.significand);
 }
 
-// The same for any non-zero magnitude below the double's overflow
+// Whether normalDoubleBits takes x: a normal double's exponent, below the
+// overflow threshold. The last binade, the largest double's, is tested
+// apart, so that every other exponent passes one comparison.
+inline bool inNormalDoubleRange(Unpacked x) {
+  if (x.exponent >= -1022 && x.exponent <= 1022) [[likely]]
+    return true;
+  return x.exponent == 1023 && belowDoubleOverflow(x);
+}
+
+// normalDoubleBits for any non-zero magnitude below the double's overflow
 // threshold: below 2^-1022 a denormal keeps fewer bits, with a field of 0,
 // and a carry out of the denormals gives the smallest normal.
 inline std::uint64_t doubleBits(Unpacked x, bool negative) {
@@ -202,9 +215,9 @@ inline bool widenNormalDouble(double value, ExtendedBits& widened) {
   return true;
 }
 
-// A normal value of a normal double's exponent, below 2^1023 so that no
-// rounding reaches the overflow, rounded to the nearest double; false for
-// every other value.
+// A normal value of a normal double's exponent, below the overflow
+// threshold so that no rounding reaches the overflow, rounded to the
+// nearest double; false for every other value.
 inline bool narrowToNormalDouble(ExtendedBits bits, double& narrowed) {
   const int exponent = (bits.signExponent & 0x7FFF) - extendedExponentBias;
   if (!inNormalDoubleRange({bits.significand, exponent}) || (bits.significand >> 63) == 0)
@@ -212,15 +225,6 @@ inline bool narrowToNormalDouble(ExtendedBits bits, double& narrowed) {
   narrowed = std::bit_cast<double>(
       normalDoubleBits({bits.significand, exponent}, (bits.signExponent & 0x8000) != 0));
   return true;
-}
-
-// Whether a non-zero magnitude is below the double's overflow threshold
-// (2^1024 - 2^970), where doubleBits takes it.
-inline bool belowDoubleOverflow(Unpacked x) {
-  constexpr std::int32_t thresholdExponent =
-      doubleOverflowThreshold.signExponent - extendedExponentBias;
-  return x.exponent < thresholdExponent ||
-         (x.exponent == thresholdExponent && x.significand < doubleOverflowThreshold.significand);
 }
 
 // Any normal value below the double's overflow threshold, rounded to the

@@ -130,12 +130,36 @@ TEST_P(TooLarge, ForADoubleOverflowsAtTheStore) {
 INSTANTIATE_TEST_SUITE_P(Tokens, TooLarge,
                          ::testing::Values("1.7976931348623159e308", "1e309", "1e4932"));
 
-TEST(Store, JustBelowTheOverflowThresholdRoundsToTheLargestDouble) {
-  // The largest extended below 2^1024 - 2^970.
-  const Extended below = Extended::fromBits({0xFFFFFFFFFFFFFBFFu, 0x43FE});
-  EXPECT_EQ(doubleBits(stored(below)), 0x7FEFFFFFFFFFFFFFu);
-  EXPECT_EQ(storeFlags(below), 0);
-  EXPECT_EQ(storeFlags(Extended::fromBits({0xFFFFFFFFFFFFFC00u, 0x43FE})), overflowFlag);
+// The doubles' last binade, from 2^1023, up to and past the overflow
+// threshold 2^1024 - 2^970, of either sign: the ties round to even, and
+// only the threshold's tie overflows.
+TEST(Store, TheLastBinadeRoundsToEvenUpToTheOverflowThreshold) {
+  struct LastBinadeCase {
+    std::uint64_t significand;
+    std::uint64_t stored;  // the magnitude's double, or 0 where the store overflows
+  };
+  const LastBinadeCase cases[] = {
+      {0x8000000000000000u, 0x7FE0000000000000u},  // 2^1023
+      {0x8000000000000400u, 0x7FE0000000000000u},  // a tie, to the even below
+      {0x8000000000000C00u, 0x7FE0000000000002u},  // a tie, to the even above
+      {0x80000000000007FFu, 0x7FE0000000000001u},  // just past a tie
+      {0xFFFFFFFFFFFFFBFFu, 0x7FEFFFFFFFFFFFFFu},  // the largest below the threshold
+      {0xFFFFFFFFFFFFFC00u, 0},                    // the threshold, a tie to 2^1024
+      {0xFFFFFFFFFFFFFFFFu, 0},
+  };
+  for (const LastBinadeCase& c : cases) {
+    for (const std::uint16_t sign : {0, 0x8000}) {
+      const Extended value =
+          Extended::fromBits({c.significand, static_cast<std::uint16_t>(sign | 0x43FE)});
+      if (c.stored == 0) {
+        EXPECT_EQ(storeFlags(value), overflowFlag) << std::hex << c.significand;
+        continue;
+      }
+      EXPECT_EQ(doubleBits(stored(value)), c.stored | (sign != 0 ? 1ull << 63 : 0))
+          << std::hex << c.significand;
+      EXPECT_EQ(storeFlags(value), 0);
+    }
+  }
 }
 
 TEST(Parse, BeyondTheExtendedRangeOverflows) {
