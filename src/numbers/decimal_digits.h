@@ -56,23 +56,25 @@ inline std::uint16_t digitPair(std::size_t n) {
 }
 
 // The eight digits of n < 10^8, with leading zeros, as the bytes of one
-// word in memory order (the first digit lowest on a little-endian machine),
-// in the word's lanes, with no table: the two halves of four digits in
-// 32-bit lanes, each split into pairs in 16-bit lanes, each pair into its
-// digits in bytes. Each division is a product and a shift, exact where it
-// is taken: v / 100 = v * 10486 >> 20 for v < 10^4 (it holds up to 43,698),
-// and w / 10 = w * 103 >> 10 for w < 100 (up to 178); no lane's product
-// reaches the lane above it (10^4 * 10486 < 2^32, 100 * 103 < 2^16).
+// word in memory order (the first digit lowest on a little-endian machine):
+// four pairs from the table, each pair from two quotients of n by powers of
+// ten that no other step waits on. So the longest chain is one quotient (a
+// product and a shift), a product by 100, a subtraction and a load, where
+// splitting the word in lanes, fours then pairs then digits, takes three
+// such steps one after another: a field's digits wait on this, and the
+// next step on the field.
 inline std::uint64_t eightDigits(std::uint32_t n) {
   assert(n < 100'000'000);
-  std::uint64_t lanes = std::uint64_t{n / 10'000} | std::uint64_t{n % 10'000} << 32;
-  std::uint64_t high = (lanes * 10486 >> 20) & 0x0000'007F'0000'007Fu;
-  lanes = high | (lanes - high * 100) << 16;
-  high = (lanes * 103 >> 10) & 0x000F'000F'000F'000Fu;
-  lanes = high | (lanes - high * 10) << 8;
-  lanes |= 0x3030'3030'3030'3030u;
-  if constexpr (std::endian::native == std::endian::big) lanes = __builtin_bswap64(lanes);
-  return lanes;
+  const std::uint32_t millions = n / 1'000'000;
+  const std::uint32_t tenThousands = n / 10'000;
+  const std::uint32_t hundreds = n / 100;
+  const std::uint64_t first = digitPair(millions);
+  const std::uint64_t second = digitPair(tenThousands - 100 * millions);
+  const std::uint64_t third = digitPair(hundreds - 100 * tenThousands);
+  const std::uint64_t fourth = digitPair(n - 100 * hundreds);
+  if constexpr (std::endian::native == std::endian::big)
+    return first << 48 | second << 32 | third << 16 | fourth;
+  return first | second << 16 | third << 32 | fourth << 48;
 }
 
 inline void writeEightDigits(std::uint32_t n, void* out) {

@@ -149,7 +149,7 @@ TEST(Digits, TwoStageRounding) {
   EXPECT_EQ(std::string(digits.digit, 5), "10000");
 }
 
-// The eight digits in one word, split in lanes: every value below 10^5,
+// The eight digits in one word, from four pairs: every value below 10^5,
 // every value around each power of ten, and a spread across the rest,
 // against the digits taken one division at a time (make differential
 // tries every value below 10^8).
