@@ -42,6 +42,41 @@ inline constexpr std::uint64_t powersOfTenU64[19] = {1,
                                                      100'000'000'000'000'000,
                                                      1'000'000'000'000'000'000};
 
+// The count of decimal digits of n, at least one, by one addition to the
+// entry of its bit length: for n from 2^b to below 2^(b+1), with d the count
+// of 2^b, the entry (d + 1) * 2^32 - 10^d makes the top word of n + entry
+// d + 1 exactly from 10^d on (below it, n - 10^d is above -2^32, as 10^d
+// is below 2^32); where 10^d passes 2^32, no n of the range reaches it, and
+// the entry is d * 2^32. (D. Lemire, "Computing the number of digits of an
+// integer even faster", 2021.) No product waits on the bit length, and a
+// field's layout waits on the count.
+inline constexpr auto digitCountEntries = [] {
+  std::array<std::uint64_t, 32> entries{};
+  for (std::size_t b = 0; b < entries.size(); ++b) {
+    std::uint64_t d = 1;
+    std::uint64_t tenToTheD = 10;
+    while (tenToTheD <= (std::uint64_t{1} << b)) {
+      tenToTheD *= 10;
+      ++d;
+    }
+    entries[b] = tenToTheD < (std::uint64_t{1} << 32) ? ((d + 1) << 32) - tenToTheD : d << 32;
+  }
+  return entries;
+}();
+inline std::int32_t digitCount(std::uint32_t n) {
+  const auto b = static_cast<std::size_t>(31 - std::countl_zero(n | 1));
+  return static_cast<std::int32_t>((n + digitCountEntries[b]) >> 32);
+}
+
+// The same for v from 1 to below 2^63: an estimate from the bit length
+// (log10(2) is about 1233 / 4096) and one comparison.
+inline std::int32_t wideDigitCount(std::uint64_t v) {
+  assert(v >= 1 && v < std::uint64_t{1} << 63);
+  const int bitLength = 64 - std::countl_zero(v | 1);
+  const int estimate = (bitLength * 1233) >> 12;
+  return estimate + (v >= powersOfTenU64[estimate] ? 1 : 0);
+}
+
 // "00" to "99": two digits a step.
 inline constexpr char digitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445"

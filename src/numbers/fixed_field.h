@@ -36,12 +36,9 @@ inline FixedDigits fixedDigitsOf(DecimalForm form, std::int32_t decimals) {
 
 // The count of integer digits a field shows for `rounded`, its digits
 // with `decimals` of them after the point: all above the decimals, and at
-// least one. The digit count comes from the bit length (log10(2) is about
-// 1233 / 4096) and one comparison, beside the digits rather than after them.
-inline std::int32_t integerDigitsOf(std::uint64_t rounded, std::int32_t decimals) {
-  const int bitLength = 64 - std::countl_zero(rounded | 1);
-  const int estimate = (bitLength * 1233) >> 12;
-  const std::int32_t digits = estimate + (rounded >= powersOfTenU64[estimate] ? 1 : 0);
+// least one; counted beside the digits rather than after them.
+inline std::int32_t integerDigitsOf(std::uint32_t rounded, std::int32_t decimals) {
+  const std::int32_t digits = digitCount(rounded);
   return (digits > decimals ? digits - decimals : 1);
 }
 
@@ -164,7 +161,8 @@ std::uint64_t fieldDigitsNearAHalf(Unpacked a, std::int32_t decimals);
   std::uint64_t rounded;
   if (!roundDirectly(a, decimals, rounded)) return false;
   if (!fieldInRegisters(text, eightDigits(static_cast<std::uint32_t>(rounded)), negative,
-                        integerDigitsOf(rounded, decimals), decimals, width))
+                        integerDigitsOf(static_cast<std::uint32_t>(rounded), decimals), decimals,
+                        width))
     return false;
   notePath(NumberPath::fieldDirect);
   return true;
@@ -264,7 +262,7 @@ inline bool integerFieldInText(ShortText& text, Unpacked a, bool negative, std::
   if ((a.significand << (a.exponent + 1)) != 0) return false;  // a fraction
   const std::uint64_t v = a.significand >> (63 - a.exponent);
   if (v >= tenToThe17) return false;
-  const std::int32_t digits = integerDigitsOf(v, 0);  // 2 to 17
+  const std::int32_t digits = wideDigitCount(v);  // 2 to 17
   const std::int32_t sign = negative ? 1 : 0;
   const std::int32_t length = sign + digits + 1 + decimals;  // at most 25
   const std::int32_t size = width > length ? width : length;

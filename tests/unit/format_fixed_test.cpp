@@ -149,6 +149,38 @@ TEST(Digits, TwoStageRounding) {
   EXPECT_EQ(std::string(digits.digit, 5), "10000");
 }
 
+// The digit count changes only at the powers of ten, and its entry with
+// the bit length: both sides of each, for 32 bits and for the wide count's
+// 1 to below 2^63, against a count one division at a time.
+TEST(Digits, CountsOnBothSidesOfEveryPowerOfTenAndOfTwo) {
+  const auto counted = [](std::uint64_t v) {
+    std::int32_t digits = 1;
+    while (v >= 10) {
+      v /= 10;
+      ++digits;
+    }
+    return digits;
+  };
+  std::vector<std::uint64_t> values{0, UINT32_MAX};
+  for (int b = 0; b < 64; ++b) {
+    const std::uint64_t power = std::uint64_t{1} << b;
+    values.insert(values.end(), {power - 1, power, power + 1});
+  }
+  std::uint64_t power = 1;
+  for (int k = 1; k <= 19; ++k) {  // 10^19 < 2^64
+    power *= 10;
+    values.insert(values.end(), {power - 1, power, power + 1});
+  }
+  for (const std::uint64_t v : values) {
+    if (v <= UINT32_MAX) {
+      EXPECT_EQ(digitCount(static_cast<std::uint32_t>(v)), counted(v)) << v;
+    }
+    if (v >= 1 && v < std::uint64_t{1} << 63) {
+      EXPECT_EQ(wideDigitCount(v), counted(v)) << v;
+    }
+  }
+}
+
 // The eight digits in one word, from four pairs: every value below 10^5,
 // every value around each power of ten, and a spread across the rest,
 // against the digits taken one division at a time (make differential
