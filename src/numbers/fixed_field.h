@@ -145,6 +145,15 @@ std::uint64_t fieldDigitsNearAHalf(Unpacked a, std::int32_t decimals);
   const std::uint64_t distance = fraction > half ? fraction - half : half - fraction;
   if (distance <= half >> 5) {
     if (!decimal_form::belowTen(a)) return false;
+    // v exactly on a half (the significand's bits below the top 40 are 0s,
+    // as 0.0625's are): the rule's product m * 10^17 = v * 10^(17 -
+    // decimals) is then an integer below 10 * 10^17 < 2^60, exact in 64
+    // bits, and so is its integer; the digit after the field's last is 5,
+    // the rest 0s, and the half up gives v's integer and one.
+    if (fraction == half && (a.significand << 40) == 0) {
+      rounded = integer + 1;
+      return true;
+    }
     rounded = fieldDigitsNearAHalf(a, decimals);
     return true;
   }

@@ -178,13 +178,21 @@ TEST(FastPaths, WritingGivesTheReferencesField) {
     const double otherHalf = (static_cast<double>(below(20'000'000)) + 0.5) / scale;
     const double nearOtherHalf = std::nextafter(otherHalf, below(2) == 0 ? 0.0 : 1e9);
     const double seventeenthHalf = std::ldexp(static_cast<double>(2 * below(1u << 21) + 1), -18);
-    for (const double value : {anyDouble, field, halfway, nearHalf, -nearHalf, seventeenthHalf}) {
+    // Odd multiples of 2^-(decimals + 1) below 10: exactly on a half at the
+    // field's last decimal, at 3 decimals and at the drawn ones.
+    const double exactHalf = std::ldexp(static_cast<double>(2 * below(10u << 3) + 1), -4);
+    const double otherExactHalf =
+        std::ldexp(static_cast<double>(2 * below(10u << static_cast<unsigned>(decimals)) + 1),
+                   -(decimals + 1));
+    for (const double value :
+         {anyDouble, field, halfway, nearHalf, -nearHalf, seventeenthHalf, exactHalf, -exactHalf}) {
       if (std::isnan(value)) continue;
       expectSameFields(value, 8, 3);
       expectSameFields(value, static_cast<std::int32_t>(below(30)),
                        static_cast<std::int32_t>(below(25)) - 2);
     }
-    for (const double value : {otherHalf, nearOtherHalf, -nearOtherHalf, seventeenthHalf})
+    for (const double value :
+         {otherHalf, nearOtherHalf, -nearOtherHalf, seventeenthHalf, otherExactHalf})
       expectSameFields(value, static_cast<std::int32_t>(below(17)), decimals);
     // Integers of 8 to 18 digits, and extended ones of up to 64 bits.
     const std::uint64_t digits = 8 + below(11);
