@@ -142,7 +142,7 @@ TEST(Store, TheLastBinadeRoundsToEvenUpToTheOverflowThreshold) {
       {0x8000000000000000u, 0x7FE0000000000000u},  // 2^1023
       {0x8000000000000400u, 0x7FE0000000000000u},  // a tie, to the even below
       {0x8000000000000C00u, 0x7FE0000000000002u},  // a tie, to the even above
-      {0x80000000000007FFu, 0x7FE0000000000001u},  // just past a tie
+      {0x80000000000007FFu, 0x7FE0000000000001u},  // past the half: up
       {0xFFFFFFFFFFFFFBFFu, 0x7FEFFFFFFFFFFFFFu},  // the largest below the threshold
       {0xFFFFFFFFFFFFFC00u, 0},                    // the threshold, a tie to 2^1024
       {0xFFFFFFFFFFFFFFFFu, 0},
