@@ -38,6 +38,34 @@
 //       s = 1 - e - f from 3 to 105. |D| <= 5^22 < 2^52: its low 64 bits
 //       are all of it, and w * 2^s and 2h * 5^f are taken modulo 2^64 (w *
 //       2^s is 0 there from s = 64 on).
+//
+// The mend beside the division. A test on q's bits would hold up all that
+// follows q; so the mend is found from w and f alone, while the unit
+// divides. Let w' = w * 2^z, its bits shifted to the top (2^63 <= w' <
+// 2^64), and R the top 64 bits of 1/10^f's significand
+// (powers::smallInverse[f].high): 2^63 <= R < 2^64, within 1 of 2^(64+b) /
+// 5^f, where 2^b <= 5^f < 2^(b+1). Then P = w' * R is X * 2^(f+z+64+b) up
+// to an error below w' < 2^64, and 2^126 <= P < 2^128.
+//   (7) With P's top bit at 127 (c = 0) or at 126 (c = 1), X's double
+//       keeps P's top 53 bits, and a half-way point lies where the 75 - c
+//       bits below them read 2^(74-c). The steps' rounding lands on it only
+//       within half a 64-bit unit, 2^(63-c), of it, so the exact bits lie
+//       within 2^(63-c) of that, and P's within 2^(63-c) + 2^64. Shifted up
+//       by c, those bits lie within 2^63 + 2^(64+c) <= 2.5 * 2^64 of 2^74:
+//       their top eleven read from 0x3FD to 0x402, or one less where the
+//       shift brings in a 0. Outside 0x3FC to 0x402 (7 values in 2048: one
+//       quotient in about 290) q stands.
+//   (8) Inside, that error crosses no multiple of 2^(75-c): P's top 53
+//       bits are X's, h0 = floor(X / 2^e), e = 11 - c - f - z - b, and q
+//       is h0 or h0 + 1 units 2^e (2^53 where X rounds up to a power of
+//       two, the same value). D0 = w * 2^s - 2 * h0 * 5^f, s = z + b - 10
+//       + c, is the D of h0: 0 < D0 < 2 * 5^f < 2^53, and X lies above the
+//       half-way point h0 + 1/2 where D0 > 5^f. The nearest D is D0 or D0 -
+//       2 * 5^f, and (3) decides from it: landing on the half-way point,
+//       the steps give the even of h0 and h0 + 1; else q. That takes an
+//       odd h0 up, as (5) has it where h0 + 1 is 2^53. The difference to q,
+//       -1, 0 or 1, is added to q's bits, across a binade as well.
+//
 // Only where doubles are computed as doubles, each operation rounded once,
 // to nearest: not where the x87 unit holds them wider.
 #pragma once
@@ -47,6 +75,9 @@
 #include <cfloat>
 #include <cstdint>
 #include <optional>
+
+#include "power_tables.h"
+#include "wide_integer.h"
 
 namespace max3::double_unit {
 
@@ -66,6 +97,8 @@ struct FivePowers {
   // From this |D| on, the steps' 64-bit rounding of X is the half-way point:
   // the least integer above 5^f (1 - 2^-11), which is never an integer.
   std::uint64_t onAHalf[largestExactPower + 1];
+  // b - 10 for 2^b <= 5^f < 2^(b+1): the shift s of (8) less z + c.
+  std::int32_t shiftBase[largestExactPower + 1];
 };
 inline constexpr std::uint64_t fiveTo22 = 2384185791015625;
 static_assert(fiveTo22 < unitIntegers / 2, "(6): |D| <= 5^22 < 2^52");
@@ -76,6 +109,7 @@ inline constexpr FivePowers fives = [] {
   for (std::int32_t f = 0; f <= largestExactPower; ++f) {
     table.power[f] = power;
     table.onAHalf[f] = power * 2047 / 2048 + 1;
+    table.shiftBase[f] = static_cast<std::int32_t>(std::bit_width(power)) - 1 - 10;
     power *= 5;
   }
   return table;
@@ -94,22 +128,33 @@ inline constexpr ProductBounds exactProducts = [] {
   return table;
 }();
 
+// The difference (8) gives between the steps' double and the unit's
+// quotient, in units of its last place, from P's top word.
+inline std::int64_t mendOf(std::uint64_t w, std::int32_t f, std::uint64_t high, std::int32_t z,
+                           std::uint32_t c) {
+  const std::uint64_t h0 = high >> (11 - c);
+  const auto s = static_cast<std::uint32_t>(z + fives.shiftBase[f] + static_cast<std::int32_t>(c));
+  const std::uint64_t scaled = s < 64 ? w << s : 0;
+  const std::uint64_t five = fives.power[f];
+  const std::uint64_t d0 = scaled - 2 * h0 * five;  // from 1 to below 2 * 5^f
+  const bool above = d0 > five;
+  const std::uint64_t nearest = above ? 2 * five - d0 : d0;
+  if (nearest < fives.onAHalf[f]) return 0;
+  return static_cast<std::int64_t>(h0 & 1) - (above ? 1 : 0);
+}
+
 // w / 10^f as the steps store it, for 1 <= w < 2^53 and 1 <= f <= 22: the
 // unit's quotient, mended by (3) where the steps' 64-bit rounding lands on
-// the half-way point.
+// the half-way point, as (7) and (8) find it beside the division.
 inline double quotient(std::uint64_t w, std::int32_t f) {
   assert(w >= 1 && w < unitIntegers && f >= 1 && f <= largestExactPower);
   const double q = static_cast<double>(static_cast<std::int64_t>(w)) / powersOfTen[f];
-  const auto bits = std::bit_cast<std::uint64_t>(q);
-  const std::uint64_t h = (bits & (unitIntegers / 2 - 1)) | unitIntegers / 2;
-  const auto e = static_cast<std::int32_t>(bits >> 52) - 1075;
-  const auto s = static_cast<std::uint32_t>(1 - e - f);
-  const std::uint64_t scaled = s < 64 ? w << s : 0;
-  const auto distance = static_cast<std::int64_t>(scaled - 2 * h * fives.power[f]);
-  const std::uint64_t magnitude = distance < 0 ? 0 - static_cast<std::uint64_t>(distance)
-                                               : static_cast<std::uint64_t>(distance);
-  if (magnitude >= fives.onAHalf[f] && (h & 1) != 0) [[unlikely]]
-    return std::bit_cast<double>(distance > 0 ? bits + 1 : bits - 1);  // q is positive
+  const auto z = static_cast<std::int32_t>(std::countl_zero(w));
+  const std::uint64_t high = multiplyWide(w << z, powers::smallInverse[f].high).high;
+  const std::uint32_t c = static_cast<std::uint32_t>(high >> 63) ^ 1u;
+  if (((high << c) & 0x7FF) - 0x3FC <= 0x402 - 0x3FC) [[unlikely]]
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(q) +
+                                 static_cast<std::uint64_t>(mendOf(w, f, high, z, c)));
   return q;
 }
 

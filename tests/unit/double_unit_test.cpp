@@ -45,8 +45,10 @@ class DoubleUnit : public ::testing::Test {
 
 // Quotients whose 64-bit rounding lands on a half-way point, where the
 // steps' double is not the unit's own quotient (found by exact search):
-// there the quotient is mended. Beside them their neighbours, far from one,
-// and quotients on a power of two.
+// there the quotient is mended. Two of them lie at the edge of the screen
+// that finds such quotients beside the division: 1899106944844e-12 reads
+// 0x3FC there, 250812593e-21 0x3FE. Beside them their neighbours, far from
+// one, and quotients on a power of two.
 TEST_F(DoubleUnit, AQuotientOnAHalfWayPointIsTheStepsDouble) {
   struct Case {
     std::uint64_t w;
@@ -55,8 +57,9 @@ TEST_F(DoubleUnit, AQuotientOnAHalfWayPointIsTheStepsDouble) {
   };
   for (const Case c :
        {Case{2877, 6, true}, Case{5754, 6, true}, Case{10549, 7, true}, Case{14385, 7, true},
-        Case{2538327, 6, true}, Case{2876, 6, false}, Case{2878, 6, false}, Case{10548, 7, false},
-        Case{625, 4, false}, Case{5, 1, false}, Case{1, 1, false}, Case{1, 22, false}}) {
+        Case{2538327, 6, true}, Case{1899106944844, 12, true}, Case{250812593, 21, true},
+        Case{2876, 6, false}, Case{2878, 6, false}, Case{10548, 7, false}, Case{625, 4, false},
+        Case{5, 1, false}, Case{1, 1, false}, Case{1, 22, false}}) {
     const double expected = stepsDouble(c.w, -c.f);
     const double unitsOwn = static_cast<double>(c.w) / double_unit::powersOfTen[c.f];
     EXPECT_EQ(bitsOf(double_unit::quotient(c.w, c.f)), bitsOf(expected)) << c.w << "e-" << c.f;
