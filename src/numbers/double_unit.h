@@ -97,8 +97,10 @@ struct FivePowers {
   // From this |D| on, the steps' 64-bit rounding of X is the half-way point:
   // the least integer above 5^f (1 - 2^-11), which is never an integer.
   std::uint64_t onAHalf[largestExactPower + 1];
-  // b - 10 for 2^b <= 5^f < 2^(b+1): the shift s of (8) less z + c.
+  // For 2^b <= 5^f < 2^(b+1): b - 10, the shift s of (8) less z + c; and
+  // 1085 - f - b, the quotient's exponent field less one, less z + c.
   std::int32_t shiftBase[largestExactPower + 1];
+  std::int32_t exponentBase[largestExactPower + 1];
 };
 inline constexpr std::uint64_t fiveTo22 = 2384185791015625;
 static_assert(fiveTo22 < unitIntegers / 2, "(6): |D| <= 5^22 < 2^52");
@@ -109,7 +111,9 @@ inline constexpr FivePowers fives = [] {
   for (std::int32_t f = 0; f <= largestExactPower; ++f) {
     table.power[f] = power;
     table.onAHalf[f] = power * 2047 / 2048 + 1;
-    table.shiftBase[f] = static_cast<std::int32_t>(std::bit_width(power)) - 1 - 10;
+    const auto b = static_cast<std::int32_t>(std::bit_width(power)) - 1;
+    table.shiftBase[f] = b - 10;
+    table.exponentBase[f] = 1085 - f - b;
     power *= 5;
   }
   return table;
@@ -128,19 +132,41 @@ inline constexpr ProductBounds exactProducts = [] {
   return table;
 }();
 
-// The difference (8) gives between the steps' double and the unit's
-// quotient, in units of its last place, from P's top word.
-inline std::int64_t mendOf(std::uint64_t w, std::int32_t f, std::uint64_t high, std::int32_t z,
-                           std::uint32_t c) {
-  const std::uint64_t h0 = high >> (11 - c);
-  const auto s = static_cast<std::uint32_t>(z + fives.shiftBase[f] + static_cast<std::int32_t>(c));
+// The product of (7): P's top word, with w's shift z and P's c.
+struct QuotientScreen {
+  std::uint64_t high;
+  std::int32_t z;
+  std::uint32_t c;
+};
+inline QuotientScreen screenOf(std::uint64_t w, std::int32_t f) {
+  const auto z = static_cast<std::int32_t>(std::countl_zero(w));
+  const std::uint64_t high = multiplyWide(w << z, powers::smallInverse[f].high).high;
+  return {high, z, static_cast<std::uint32_t>(high >> 63) ^ 1u};
+}
+inline bool nearAHalf(QuotientScreen p) {
+  return ((p.high << p.c) & 0x7FF) - 0x3FC <= 0x402 - 0x3FC;
+}
+// X's double's significand by P's top 53 bits and the bit below them:
+// the nearest, outside the band.
+inline std::uint64_t nearestSignificand(QuotientScreen p) {
+  return (p.high >> (11 - p.c)) + ((p.high >> (10 - p.c)) & 1);
+}
+
+// Inside the band, the nearest significand and the steps', as (8) finds them.
+struct BandSignificands {
+  std::uint64_t nearest, steps;
+};
+inline BandSignificands bandSignificands(std::uint64_t w, std::int32_t f, QuotientScreen p) {
+  const std::uint64_t h0 = p.high >> (11 - p.c);
+  const auto s =
+      static_cast<std::uint32_t>(p.z + fives.shiftBase[f] + static_cast<std::int32_t>(p.c));
   const std::uint64_t scaled = s < 64 ? w << s : 0;
   const std::uint64_t five = fives.power[f];
   const std::uint64_t d0 = scaled - 2 * h0 * five;  // from 1 to below 2 * 5^f
   const bool above = d0 > five;
-  const std::uint64_t nearest = above ? 2 * five - d0 : d0;
-  if (nearest < fives.onAHalf[f]) return 0;
-  return static_cast<std::int64_t>(h0 & 1) - (above ? 1 : 0);
+  const std::uint64_t nearest = h0 + (above ? 1 : 0);
+  const std::uint64_t distance = above ? 2 * five - d0 : d0;
+  return {nearest, distance < fives.onAHalf[f] ? nearest : h0 + (h0 & 1)};
 }
 
 // w / 10^f as the steps store it, for 1 <= w < 2^53 and 1 <= f <= 22: the
@@ -149,13 +175,26 @@ inline std::int64_t mendOf(std::uint64_t w, std::int32_t f, std::uint64_t high, 
 inline double quotient(std::uint64_t w, std::int32_t f) {
   assert(w >= 1 && w < unitIntegers && f >= 1 && f <= largestExactPower);
   const double q = static_cast<double>(static_cast<std::int64_t>(w)) / powersOfTen[f];
-  const auto z = static_cast<std::int32_t>(std::countl_zero(w));
-  const std::uint64_t high = multiplyWide(w << z, powers::smallInverse[f].high).high;
-  const std::uint32_t c = static_cast<std::uint32_t>(high >> 63) ^ 1u;
-  if (((high << c) & 0x7FF) - 0x3FC <= 0x402 - 0x3FC) [[unlikely]]
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(q) +
-                                 static_cast<std::uint64_t>(mendOf(w, f, high, z, c)));
+  const QuotientScreen p = screenOf(w, f);
+  if (nearAHalf(p)) [[unlikely]] {
+    const BandSignificands h = bandSignificands(w, f, p);
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(q) + (h.steps - h.nearest));
+  }
   return q;
+}
+
+// The same double in integers alone, for a caller whose settings may be
+// any: its significand from (7) and (8), its exponent e + 1075 = 1086 - c
+// - f - z - b. X lies from 10^-22 to below 2^53, so the double is normal;
+// a significand of 2^53, rounded up, carries into the exponent.
+inline double quotientInIntegers(std::uint64_t w, std::int32_t f) {
+  assert(w >= 1 && w < unitIntegers && f >= 1 && f <= largestExactPower);
+  const QuotientScreen p = screenOf(w, f);
+  const std::uint64_t h = nearAHalf(p) ? bandSignificands(w, f, p).steps : nearestSignificand(p);
+  // The significand's bit 52 adds one to the exponent field: hence 1085.
+  const auto exponent =
+      static_cast<std::uint64_t>(fives.exponentBase[f] - p.z - static_cast<std::int32_t>(p.c));
+  return std::bit_cast<double>((exponent << 52) + h);
 }
 
 // w * 10^n as the steps store it, where the unit gives that double: an

@@ -221,6 +221,16 @@ template <Reading reading>
   }
 }
 
+// w * 10^n to be stored where the double unit is not to round it, for a
+// quotient of a w below 2^53 by 10^1 .. 10^22: in integers alone, the
+// steps' double. Nothing for any other.
+inline std::optional<double> quotientInIntegers(std::uint64_t w, std::int32_t n) {
+  if (w - 1 >= double_unit::unitIntegers - 1 || n >= 0 || n < -double_unit::largestExactPower)
+    return std::nullopt;
+  notePath(NumberPath::readQuotientInIntegers);
+  return double_unit::quotientInIntegers(w, -n);
+}
+
 // 1 to 19 digits with a point perhaps, and nothing more: the integer is
 // exact, and the scale one division by a small power.
 template <Reading reading>
@@ -246,6 +256,11 @@ template <Reading reading>
         return {scan.negative ? -*stored : *stored};
       }
     }
+  }
+  if constexpr (reading != Reading::exact && !byTheDoubleUnit<reading>) {
+    if (const std::optional<double> stored =
+            quotientInIntegers(scan.integer, -static_cast<std::int32_t>(scan.fractionDigits)))
+      return {scan.negative ? -*stored : *stored};
   }
   Unpacked exact = soft::unpackInteger(scan.integer);
   if (scan.fractionDigits != 0)
@@ -308,6 +323,10 @@ template <Reading reading>
           notePath(NumberPath::readScaledByTheDoubleUnit);
           return {*text == '-' ? -*stored : *stored};
         }
+      }
+      if constexpr (!byTheDoubleUnit<reading>) {
+        if (const std::optional<double> stored = quotientInIntegers(integer, scale))
+          return {*text == '-' ? -*stored : *stored};
       }
     }
     const Unpacked value = scaledInIntegers(soft::unpackInteger(integer), scale);

@@ -15,6 +15,7 @@ enum class NumberPath : std::uint8_t {
   readShortByTheDoubleUnit,   // the same to store, where the double unit gives its double
   readScaledInIntegers,       // up to 19 digits and an exponent
   readScaledByTheDoubleUnit,  // the same to store, where the double unit gives its double
+  readQuotientInIntegers,     // to store, either form: w / 10^f, w below 2^53, in integers alone
   readLongInIntegers,         // more than 19 digits
   readStepByStep,             // the arithmetic digit by digit: any other text or value
   readRefusedUnread,          // a text too long for its positions, refused unread

@@ -35,7 +35,8 @@ void PrintTo(const ReadCase& c, std::ostream* out) {
 
 constexpr NumberPath readPaths[] = {NumberPath::readShortInIntegers,
                                     NumberPath::readScaledInIntegers,
-                                    NumberPath::readLongInIntegers, NumberPath::readStepByStep};
+                                    NumberPath::readLongInIntegers, NumberPath::readStepByStep,
+                                    NumberPath::readQuotientInIntegers};  // to store only
 
 class ReadingPath : public ::testing::TestWithParam<ReadCase> {};
 
@@ -126,37 +127,38 @@ TEST(ReadingPath, AValueFarBelowTheDoublesIsAZeroOnlyWhereItIsToBeStored) {
 // Read to be stored, a short token by the double unit where it gives the
 // steps' double, and only there: an integer below 2^63, a product the
 // steps hold exactly, a quotient of an integer below 2^53 (mended where it
-// lands on a half-way point); the steps for the rest, and for every token
-// where the unit holds doubles wider.
+// lands on a half-way point). Where the unit holds doubles wider, such a
+// quotient in integers alone; the steps for the rest.
 TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
   struct StoreCase {
     const char* token;
     bool byTheUnit;
     NumberPath steps;  // the path otherwise
+    bool quotient;     // by 10^1 .. 10^22 of an integer below 2^53: in integers alone
   };
   constexpr NumberPath shortSteps = NumberPath::readShortInIntegers;
   constexpr NumberPath scaledSteps = NumberPath::readScaledInIntegers;
   const StoreCase cases[] = {
-      {"3", true, shortSteps},
-      {"-0", true, shortSteps},
-      {"9223372036854775807", true, shortSteps},   // 2^63 - 1
-      {"9223372036854775808", false, shortSteps},  // 2^63
-      {"-7.5", true, shortSteps},
-      {"0.0625", true, shortSteps},               // a power of two
-      {"9007199254740991.5", false, shortSteps},  // the digits' integer past 2^53
-      {"0.000", false, shortSteps},               // a zero quotient
-      {"0.002877", true, shortSteps},             // 64 bits land on a half-way point
-      {"0.0014385", true, shortSteps},
-      {"2.538327", true, shortSteps},
-      {"1e15", true, scaledSteps},
-      {"-2.5e-3", true, scaledSteps},
-      {"75557863725e12", true, scaledSteps},  // the largest exact product by 10^12
-      {"75557863726e12", false, scaledSteps},
-      {"1e22", true, scaledSteps},
-      {"1e23", false, scaledSteps},
-      {"1e-22", true, scaledSteps},
-      {"1e-23", false, scaledSteps},
-      {"2877e-6", true, scaledSteps},
+      {"3", true, shortSteps, false},
+      {"-0", true, shortSteps, false},
+      {"9223372036854775807", true, shortSteps, false},   // 2^63 - 1
+      {"9223372036854775808", false, shortSteps, false},  // 2^63
+      {"-7.5", true, shortSteps, true},
+      {"0.0625", true, shortSteps, true},                // a power of two
+      {"9007199254740991.5", false, shortSteps, false},  // the digits' integer past 2^53
+      {"0.000", false, shortSteps, false},               // a zero quotient
+      {"0.002877", true, shortSteps, true},              // 64 bits land on a half-way point
+      {"0.0014385", true, shortSteps, true},
+      {"2.538327", true, shortSteps, true},
+      {"1e15", true, scaledSteps, false},
+      {"-2.5e-3", true, scaledSteps, true},
+      {"75557863725e12", true, scaledSteps, false},  // the largest exact product by 10^12
+      {"75557863726e12", false, scaledSteps, false},
+      {"1e22", true, scaledSteps, false},
+      {"1e23", false, scaledSteps, false},
+      {"1e-22", true, scaledSteps, true},
+      {"1e-23", false, scaledSteps, false},
+      {"2877e-6", true, scaledSteps, true},
   };
   for (const StoreCase& c : cases) {
     const auto* const text = reinterpret_cast<const std::uint8_t*>(c.token);
@@ -164,10 +166,13 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
     const StoredReading stored =
         parseRealToStore(text, static_cast<std::uint32_t>(std::strlen(c.token)));
     const bool byTheUnit = c.byTheUnit && double_unit::unitRoundsOnce;
+    const bool inIntegersAlone = c.quotient && !double_unit::unitRoundsOnce;
     const NumberPath unit = c.steps == shortSteps ? NumberPath::readShortByTheDoubleUnit
                                                   : NumberPath::readScaledByTheDoubleUnit;
     EXPECT_EQ(counts.taken(unit), byTheUnit ? 1u : 0u) << c.token;
-    EXPECT_EQ(counts.taken(c.steps), byTheUnit ? 0u : 1u) << c.token;
+    EXPECT_EQ(counts.taken(NumberPath::readQuotientInIntegers), inIntegersAlone ? 1u : 0u)
+        << c.token;
+    EXPECT_EQ(counts.taken(c.steps), byTheUnit || inIntegersAlone ? 0u : 1u) << c.token;
     const auto steps = reference::parse<Extended>(c.token);
     ArithmeticFlags flags = 0;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(stored.value),
@@ -179,18 +184,23 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
 
 // Read to be stored where the caller's floating-point settings may be any:
 // the double unit only for what it computes exactly, an integer below 2^53
-// or a product below it; a quotient, and a product it would round, in
-// integers.
+// or a product below it; a quotient of such an integer by 10^1 .. 10^22 in
+// integers alone, in either form, mended or not; the steps for the rest.
 TEST(ReadingPath, InIntegersTheDoubleUnitOnlyForExactResults) {
   struct Case {
     const char* token;
     bool byTheUnit;
+    bool quotient;
   };
   for (const Case c :
-       {Case{"3", true}, Case{"-42", true}, Case{"9007199254740991", true},
-        Case{"9007199254740993", false}, Case{"0", false}, Case{"1e15", true}, Case{"9e15", true},
-        Case{"9.5e14", true}, Case{"9007199254740993e0", false}, Case{"2.538327", false},
-        Case{"75557863725e12", false}, Case{"1e23", false}}) {
+       {Case{"3", true, false}, Case{"-42", true, false}, Case{"9007199254740991", true, false},
+        Case{"9007199254740993", false, false}, Case{"0", false, false}, Case{"1e15", true, false},
+        Case{"9e15", true, false}, Case{"9.5e14", true, false},
+        Case{"9007199254740993e0", false, false}, Case{"2.538327", false, true},
+        Case{"-0.0014385", false, true}, Case{"900719925474099.1", false, true},
+        Case{"900719925474099.3", false, false}, Case{"-2.5e-3", false, true},
+        Case{"1e-22", false, true}, Case{"1e-23", false, false}, Case{"0.000", false, false},
+        Case{"75557863725e12", false, false}, Case{"1e23", false, false}}) {
     const auto* const text = reinterpret_cast<const std::uint8_t*>(c.token);
     const auto length = static_cast<std::uint32_t>(std::strlen(c.token));
     const PathCounts counts;
@@ -200,6 +210,7 @@ TEST(ReadingPath, InIntegersTheDoubleUnitOnlyForExactResults) {
                   counts.taken(NumberPath::readScaledByTheDoubleUnit),
               byTheUnit ? 1u : 0u)
         << c.token;
+    EXPECT_EQ(counts.taken(NumberPath::readQuotientInIntegers), c.quotient ? 1u : 0u) << c.token;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(stored.value),
               std::bit_cast<std::uint64_t>(parseRealToStore(text, length).value))
         << c.token;
