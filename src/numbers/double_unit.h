@@ -39,9 +39,10 @@
 //       are all of it, and w * 2^s and 2h * 5^f are taken modulo 2^64 (w *
 //       2^s is 0 there from s = 64 on).
 //
-// The mend beside the division. A test on q's bits would hold up all that
-// follows q; so the mend is found from w and f alone, while the unit
-// divides. Let w' = w * 2^z, its bits shifted to the top (2^63 <= w' <
+// The quotient in integers, beside the division. A test on q's bits would
+// hold up all that follows q; so whether q needs the mend is found from w
+// and f alone, while the unit divides, and where it does, the steps'
+// double is found in integers too. Let w' = w * 2^z, its bits shifted to the top (2^63 <= w' <
 // 2^64), and R the top 64 bits of 1/10^f's significand
 // (powers::smallInverse[f].high): 2^63 <= R < 2^64, within 1 of 2^(64+b) /
 // 5^f, where 2^b <= 5^f < 2^(b+1). Then P = w' * R is X * 2^(f+z+64+b) up
@@ -63,8 +64,12 @@
 //       half-way point h0 + 1/2 where D0 > 5^f. The nearest D is D0 or D0 -
 //       2 * 5^f, and (3) decides from it: landing on the half-way point,
 //       the steps give the even of h0 and h0 + 1; else q. That takes an
-//       odd h0 up, as (5) has it where h0 + 1 is 2^53. The difference to q,
-//       -1, 0 or 1, is added to q's bits, across a binade as well.
+//       odd h0 up, as (5) has it where h0 + 1 is 2^53. That significand
+//       and e give the double in integers, with no wait on the unit's.
+//   (9) Outside the band, no half-way point lies within 2^64 of P, so X
+//       rounds to nearest as P does: q is P's top 53 bits, rounded by the
+//       bit below them (where P and X lie either side of 2^127, both round
+//       to it). That too is a double in integers alone.
 //
 // Only where doubles are computed as doubles, each operation rounded once,
 // to nearest: not where the x87 unit holds them wider.
@@ -146,17 +151,14 @@ inline QuotientScreen screenOf(std::uint64_t w, std::int32_t f) {
 inline bool nearAHalf(QuotientScreen p) {
   return ((p.high << p.c) & 0x7FF) - 0x3FC <= 0x402 - 0x3FC;
 }
-// X's double's significand by P's top 53 bits and the bit below them:
-// the nearest, outside the band.
+// X's double's significand by P's top 53 bits and the bit below them,
+// outside the band (9).
 inline std::uint64_t nearestSignificand(QuotientScreen p) {
   return (p.high >> (11 - p.c)) + ((p.high >> (10 - p.c)) & 1);
 }
 
-// Inside the band, the nearest significand and the steps', as (8) finds them.
-struct BandSignificands {
-  std::uint64_t nearest, steps;
-};
-inline BandSignificands bandSignificands(std::uint64_t w, std::int32_t f, QuotientScreen p) {
+// Inside the band, the steps' significand, as (8) finds it.
+inline std::uint64_t bandSignificand(std::uint64_t w, std::int32_t f, QuotientScreen p) {
   const std::uint64_t h0 = p.high >> (11 - p.c);
   const auto s =
       static_cast<std::uint32_t>(p.z + fives.shiftBase[f] + static_cast<std::int32_t>(p.c));
@@ -164,37 +166,39 @@ inline BandSignificands bandSignificands(std::uint64_t w, std::int32_t f, Quotie
   const std::uint64_t five = fives.power[f];
   const std::uint64_t d0 = scaled - 2 * h0 * five;  // from 1 to below 2 * 5^f
   const bool above = d0 > five;
-  const std::uint64_t nearest = h0 + (above ? 1 : 0);
   const std::uint64_t distance = above ? 2 * five - d0 : d0;
-  return {nearest, distance < fives.onAHalf[f] ? nearest : h0 + (h0 & 1)};
+  if (distance >= fives.onAHalf[f]) return h0 + (h0 & 1);  // the even of h0, h0 + 1
+  return h0 + (above ? 1 : 0);
+}
+
+// The double of X's significand h (from 2^52 to 2^53), in integers: its
+// exponent e + 1075 = 1086 - c - f - z - b by (8), less the one that h's
+// bit 52 adds. X lies from 10^-22 to below 2^53, so the double is normal;
+// an h of 2^53, rounded up, carries into the exponent.
+inline double quotientOf(std::uint64_t h, std::int32_t f, QuotientScreen p) {
+  const auto exponent =
+      static_cast<std::uint64_t>(fives.exponentBase[f] - p.z - static_cast<std::int32_t>(p.c));
+  return std::bit_cast<double>((exponent << 52) + h);
 }
 
 // w / 10^f as the steps store it, for 1 <= w < 2^53 and 1 <= f <= 22: the
-// unit's quotient, mended by (3) where the steps' 64-bit rounding lands on
-// the half-way point, as (7) and (8) find it beside the division.
+// unit's quotient, or near a half-way point, as (7) tells beside the
+// division, the steps' double from (8), in integers.
 inline double quotient(std::uint64_t w, std::int32_t f) {
   assert(w >= 1 && w < unitIntegers && f >= 1 && f <= largestExactPower);
   const double q = static_cast<double>(static_cast<std::int64_t>(w)) / powersOfTen[f];
   const QuotientScreen p = screenOf(w, f);
-  if (nearAHalf(p)) [[unlikely]] {
-    const BandSignificands h = bandSignificands(w, f, p);
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(q) + (h.steps - h.nearest));
-  }
+  if (nearAHalf(p)) [[unlikely]]
+    return quotientOf(bandSignificand(w, f, p), f, p);
   return q;
 }
 
 // The same double in integers alone, for a caller whose settings may be
-// any: its significand from (7) and (8), its exponent e + 1075 = 1086 - c
-// - f - z - b. X lies from 10^-22 to below 2^53, so the double is normal;
-// a significand of 2^53, rounded up, carries into the exponent.
+// any: the significand from (7) and (8).
 inline double quotientInIntegers(std::uint64_t w, std::int32_t f) {
   assert(w >= 1 && w < unitIntegers && f >= 1 && f <= largestExactPower);
   const QuotientScreen p = screenOf(w, f);
-  const std::uint64_t h = nearAHalf(p) ? bandSignificands(w, f, p).steps : nearestSignificand(p);
-  // The significand's bit 52 adds one to the exponent field: hence 1085.
-  const auto exponent =
-      static_cast<std::uint64_t>(fives.exponentBase[f] - p.z - static_cast<std::int32_t>(p.c));
-  return std::bit_cast<double>((exponent << 52) + h);
+  return quotientOf(nearAHalf(p) ? bandSignificand(w, f, p) : nearestSignificand(p), f, p);
 }
 
 // w * 10^n as the steps store it, where the unit gives that double: an
