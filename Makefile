@@ -116,6 +116,7 @@ differential:
 	tests/exhaustive/run ./build/$(PRESET)/tests/exhaustive_differential tokens
 	tests/exhaustive/run ./build/$(PRESET)/tests/exhaustive_differential digits
 	tests/exhaustive/run ./build/$(PRESET)/tests/exhaustive_differential floats
+	tests/exhaustive/run ./build/$(PRESET)/tests/exhaustive_differential quotients
 
 # clang-tidy over the program's sources that this build compiles and the
 # headers they include (the Windows layer is built by the windows preset:

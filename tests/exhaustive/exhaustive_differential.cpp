@@ -9,8 +9,13 @@
 //   tokens SHARD SHARDS  every text of up to 7 bytes over "0-9 . + - e E",
 //                        read by parseReal and by the reference: the bits,
 //                        the flags and the error position; and read to be
-//                        stored by parseRealToStore: the same but for the
-//                        bits, and the double stored with its flags.
+//                        stored by parseRealToStore and by
+//                        parseRealToStoreInIntegers: the same but for the
+//                        bits, and the double stored with its flags;
+//   quotients SHARD SHARDS  every w from 1 to below 2^30 by each 10^f, f
+//                        from 1 to 22, as the extended steps store it
+//                        (divided, rounded to 64 bits, stored), by the
+//                        double unit's quotient and in integers alone.
 // Prints what it compared and what differed; exits 1 on any difference.
 #include <bit>
 #include <cstdint>
@@ -20,8 +25,10 @@
 #include <string>
 
 #include "decimal_digits.h"
+#include "double_unit.h"
 #include "format_fixed.h"
 #include "parse_real.h"
+#include "power_of_ten.h"
 #include "support/extended_image.h"
 #include "support/reference_numbers.h"
 
@@ -125,11 +132,15 @@ void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
     const auto steps = reference::parse<Extended>(text);
     const StoredReading toStore = parseRealToStore(reinterpret_cast<const std::uint8_t*>(token),
                                                    static_cast<std::uint32_t>(length));
-    const bool same =
-        imageOf(fast.value.bits()) == imageOf(steps.value.bits()) &&
-        fast.errorPosition == steps.errorPosition && fast.flags == steps.flags &&
-        storedImage(toStore.value, toStore.storeFlags()) == storedImage(steps.value) &&
-        toStore.errorPosition() == steps.errorPosition && toStore.readFlags() == steps.flags;
+    const StoredReading inIntegers = parseRealToStoreInIntegers(
+        reinterpret_cast<const std::uint8_t*>(token), static_cast<std::uint32_t>(length));
+    const auto storedAsTheSteps = [&steps](const StoredReading& stored) {
+      return storedImage(stored.value, stored.storeFlags()) == storedImage(steps.value) &&
+             stored.errorPosition() == steps.errorPosition && stored.readFlags() == steps.flags;
+    };
+    const bool same = imageOf(fast.value.bits()) == imageOf(steps.value.bits()) &&
+                      fast.errorPosition == steps.errorPosition && fast.flags == steps.flags &&
+                      storedAsTheSteps(toStore) && storedAsTheSteps(inIntegers);
     tally.note(same, same ? std::string()
                           : "\"" + text + "\" " + imageOf(fast.value.bits()) + " at " +
                                 std::to_string(fast.errorPosition) + " flags " +
@@ -140,11 +151,33 @@ void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
   }
 }
 
+// Case i is w = i / 22 + 1 by 10^(i % 22 + 1).
+constexpr std::uint64_t quotientIntegers = std::uint64_t{1} << 30;
+
+void compareQuotients(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
+  constexpr auto powers = static_cast<std::uint64_t>(double_unit::largestExactPower);
+  std::uint64_t first, last;
+  partOf((quotientIntegers - 1) * powers, shard, shards, first, last);
+  for (std::uint64_t index = first; index != last; ++index) {
+    const std::uint64_t w = index / powers + 1;
+    const auto f = static_cast<std::int32_t>(index % powers + 1);
+    ArithmeticFlags flags = 0;
+    const Extended scaled =
+        divide(Extended::fromInteger(w), smallPowerOfTen(static_cast<std::uint32_t>(f)), flags);
+    const auto steps = std::bit_cast<std::uint64_t>(scaled.toDouble(flags));
+    const bool same =
+        std::bit_cast<std::uint64_t>(double_unit::quotientInIntegers(w, f)) == steps &&
+        (!double_unit::unitRoundsOnce ||
+         std::bit_cast<std::uint64_t>(double_unit::quotient(w, f)) == steps);
+    tally.note(same, same ? std::string() : std::to_string(w) + "e-" + std::to_string(f));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s floats|tokens|digits SHARD SHARDS\n", argv[0]);
+    std::fprintf(stderr, "usage: %s floats|tokens|digits|quotients SHARD SHARDS\n", argv[0]);
     return 2;
   }
   const std::uint64_t shard = std::strtoull(argv[2], nullptr, 10);
@@ -158,6 +191,8 @@ int main(int argc, char** argv) {
     compareTokens(shard, shards, tally);
   } else if (std::strcmp(argv[1], "digits") == 0) {
     compareDigits(shard, shards, tally);
+  } else if (std::strcmp(argv[1], "quotients") == 0) {
+    compareQuotients(shard, shards, tally);
   } else {
     return 2;
   }
