@@ -1,11 +1,11 @@
 // A short decimal stored straight from the double unit's own conversion,
 // product or division, with the double that the extended steps give, every
-// time. The steps round w * 10^n to 64 bits, then the store rounds that to
-// 53: a double rounding, which the unit's one rounding to 53 bits matches
-// only where it is shown to below (on double rounding: S. A. Figueroa,
-// "When is double rounding innocuous?", SIGNUM Newsletter 30(3), 1995; and
-// J.-M. Muller et al., Handbook of Floating-Point Arithmetic, 2nd ed., 2018,
-// section 3.2).
+// time; and a quotient's double in integers alone, for any unit. The steps
+// round w * 10^n to 64 bits, then the store rounds that to 53: a double
+// rounding, which the unit's one rounding to 53 bits matches only where it
+// is shown to below (on double rounding: S. A. Figueroa, "When is double
+// rounding innocuous?", SIGNUM Newsletter 30(3), 1995; and J.-M. Muller et
+// al., Handbook of Floating-Point Arithmetic, 2nd ed., 2018, section 3.2).
 //
 // Integers and products. An integer w below 2^63 is exact in the steps, and
 // so is its product by 10^n = 5^n * 2^n while w * 5^n stays below 2^64: the
@@ -42,11 +42,11 @@
 // The quotient in integers, beside the division. A test on q's bits would
 // hold up all that follows q; so whether q needs the mend is found from w
 // and f alone, while the unit divides, and where it does, the steps'
-// double is found in integers too. Let w' = w * 2^z, its bits shifted to the top (2^63 <= w' <
-// 2^64), and R the top 64 bits of 1/10^f's significand
-// (powers::smallInverse[f].high): 2^63 <= R < 2^64, within 1 of 2^(64+b) /
-// 5^f, where 2^b <= 5^f < 2^(b+1). Then P = w' * R is X * 2^(f+z+64+b) up
-// to an error below w' < 2^64, and 2^126 <= P < 2^128.
+// double is found in integers too. Let w' = w * 2^z, its bits shifted to
+// the top (2^63 <= w' < 2^64), and R the top 64 bits of 1/10^f's
+// significand (powers::smallInverse[f].high): 2^63 <= R < 2^64, within 1
+// of 2^(64+b) / 5^f, where 2^b <= 5^f < 2^(b+1). Then P = w' * R is X *
+// 2^(f+z+64+b) up to an error below w' < 2^64, and 2^126 <= P < 2^128.
 //   (7) With P's top bit at 127 (c = 0) or at 126 (c = 1), X's double
 //       keeps P's top 53 bits, and a half-way point lies where the 75 - c
 //       bits below them read 2^(74-c). The steps' rounding lands on it only
@@ -71,8 +71,9 @@
 //       bit below them (where P and X lie either side of 2^127, both round
 //       to it). That too is a double in integers alone.
 //
-// Only where doubles are computed as doubles, each operation rounded once,
-// to nearest: not where the x87 unit holds them wider.
+// The unit's own results only where doubles are computed as doubles, each
+// operation rounded once, to nearest: not where the x87 unit holds them
+// wider. The quotient in integers anywhere.
 #pragma once
 
 #include <bit>
@@ -194,7 +195,8 @@ inline double quotient(std::uint64_t w, std::int32_t f) {
 }
 
 // The same double in integers alone, for a caller whose settings may be
-// any: the significand from (7) and (8).
+// any and where the unit holds doubles wider: the significand from (7),
+// (8) and (9).
 inline double quotientInIntegers(std::uint64_t w, std::int32_t f) {
   assert(w >= 1 && w < unitIntegers && f >= 1 && f <= largestExactPower);
   const QuotientScreen p = screenOf(w, f);
