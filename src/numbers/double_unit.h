@@ -138,31 +138,33 @@ inline constexpr ProductBounds exactProducts = [] {
   return table;
 }();
 
-// The product of (7): P's top word, with w's shift z and P's c.
+// The product of (7): P's top word shifted up by c, its top bit at 63,
+// with w's shift z and c. The shift is chosen, not computed, so that no
+// step after the product waits on c.
 struct QuotientScreen {
-  std::uint64_t high;
+  std::uint64_t top;
   std::int32_t z;
-  std::uint32_t c;
+  std::int32_t c;
 };
 inline QuotientScreen screenOf(std::uint64_t w, std::int32_t f) {
   const auto z = static_cast<std::int32_t>(std::countl_zero(w));
   const std::uint64_t high = multiplyWide(w << z, powers::smallInverse[f].high).high;
-  return {high, z, static_cast<std::uint32_t>(high >> 63) ^ 1u};
+  const bool atTop = (high >> 63) != 0;
+  return {atTop ? high : high << 1, z, atTop ? 0 : 1};
 }
 inline bool nearAHalf(QuotientScreen p) {
-  return ((p.high << p.c) & 0x7FF) - 0x3FC <= 0x402 - 0x3FC;
+  return (p.top & 0x7FF) - 0x3FC <= 0x402 - 0x3FC;
 }
 // X's double's significand by P's top 53 bits and the bit below them,
 // outside the band (9).
 inline std::uint64_t nearestSignificand(QuotientScreen p) {
-  return (p.high >> (11 - p.c)) + ((p.high >> (10 - p.c)) & 1);
+  return (p.top >> 11) + ((p.top >> 10) & 1);
 }
 
 // Inside the band, the steps' significand, as (8) finds it.
 inline std::uint64_t bandSignificand(std::uint64_t w, std::int32_t f, QuotientScreen p) {
-  const std::uint64_t h0 = p.high >> (11 - p.c);
-  const auto s =
-      static_cast<std::uint32_t>(p.z + fives.shiftBase[f] + static_cast<std::int32_t>(p.c));
+  const std::uint64_t h0 = p.top >> 11;
+  const auto s = static_cast<std::uint32_t>(p.z + fives.shiftBase[f] + p.c);
   const std::uint64_t scaled = s < 64 ? w << s : 0;
   const std::uint64_t five = fives.power[f];
   const std::uint64_t d0 = scaled - 2 * h0 * five;  // from 1 to below 2 * 5^f
@@ -177,8 +179,7 @@ inline std::uint64_t bandSignificand(std::uint64_t w, std::int32_t f, QuotientSc
 // bit 52 adds. X lies from 10^-22 to below 2^53, so the double is normal;
 // an h of 2^53, rounded up, carries into the exponent.
 inline double quotientOf(std::uint64_t h, std::int32_t f, QuotientScreen p) {
-  const auto exponent =
-      static_cast<std::uint64_t>(fives.exponentBase[f] - p.z - static_cast<std::int32_t>(p.c));
+  const auto exponent = static_cast<std::uint64_t>(fives.exponentBase[f] - p.z - p.c);
   return std::bit_cast<double>((exponent << 52) + h);
 }
 
