@@ -384,13 +384,8 @@ template <Reading reading>
 
 }  // namespace
 
-// On a 32-byte boundary: placed 16 bytes past one, as other code's size
-// moved it, the same code read the mix's text of many numbers at 0.63 to
-// 0.65 times a loop of std::from_chars, where it reads at 0.68 to 0.69 on
-// one (both ways of timing, two runs each); the random doubles' text at
-// 0.65 to 0.66 either way.
-[[gnu::aligned(32)]] ParseResult parseRealToken(const std::uint8_t* text, const std::uint8_t* limit,
-                                                const std::uint8_t*& tokenEnd) {
+ParseResult parseRealToken(const std::uint8_t* text, const std::uint8_t* limit,
+                           const std::uint8_t*& tokenEnd) {
   return readToken<Reading::exact>(text, limit, tokenEnd);
 }
 
