@@ -58,17 +58,14 @@ namespace {
              : directField(text, a, negative, width, decimals);
 }
 
-// An integer's long field, where the direct field leaves it: out of line,
-// as the other fields are, and passed by with one look at the exponent for
-// the values that cannot be such an integer.
-[[gnu::noinline]] bool integerFieldOutOfLine(ShortText& text, Unpacked a, bool negative,
-                                             std::int32_t width, std::int32_t decimals) {
-  return integerFieldInText(text, a, negative, width, decimals);
-}
+// An integer's long field, where the direct field leaves it: inline, as
+// the direct field is (out of line, the mix's fields took longer, not only
+// the integers'), and passed by with one look at the exponent for the
+// values that cannot be such an integer.
 inline bool integerField(ShortText& text, Unpacked a, bool negative, std::int32_t width,
                          std::int32_t decimals) {
   return a.exponent >= 4 && a.exponent <= 56 &&
-         integerFieldOutOfLine(text, a, negative, width, decimals);
+         integerFieldInText(text, a, negative, width, decimals);
 }
 
 }  // namespace
