@@ -24,9 +24,4 @@ void fixedForm(ShortText& text, bool negative, const FixedDigits& d, std::int32_
   }
 }
 
-std::uint64_t fieldDigitsNearAHalf(Unpacked a, std::int32_t decimals) {
-  notePath(NumberPath::fieldDirectNearAHalf);
-  return roundToDigits(roundTimesTenTo17(a), 1 + decimals);
-}
-
 }  // namespace max3

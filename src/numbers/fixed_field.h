@@ -104,9 +104,13 @@ inline std::uint64_t lastWordWithPoint(std::uint64_t word, std::int32_t decimals
 
 // The digits of a field below 10 near a half, by the digit rule the field's
 // digits take: the product by 10^17 and its integer, then the half up at
-// the field's last digit (a value below 10 takes no scaling). Out of line,
-// so that the direct field's own path saves no registers for it.
-std::uint64_t fieldDigitsNearAHalf(Unpacked a, std::int32_t decimals);
+// the field's last digit (a value below 10 takes no scaling). Inline: out
+// of line, writing -0.0005 at 8:3 took 10.5 ns where it takes 9.9, and the
+// other fields no less.
+inline std::uint64_t fieldDigitsNearAHalf(Unpacked a, std::int32_t decimals) {
+  notePath(NumberPath::fieldDirectNearAHalf);
+  return roundToDigits(roundTimesTenTo17(a), 1 + decimals);
+}
 
 // The field's digits as one integer below 10^8, straight from
 // v = a * 10^decimals, for 1 to 6 decimals.
