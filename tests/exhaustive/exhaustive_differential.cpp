@@ -151,7 +151,8 @@ void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
   }
 }
 
-// Case i is w = i / 22 + 1 by 10^(i % 22 + 1).
+// The quotients' w run from 1 to below this; case i is w = i / 22 + 1 by
+// 10^(i % 22 + 1).
 constexpr std::uint64_t quotientIntegers = std::uint64_t{1} << 30;
 
 void compareQuotients(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
