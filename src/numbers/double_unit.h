@@ -140,7 +140,7 @@ inline constexpr ProductBounds exactProducts = [] {
 
 // The product of (7): P's top word shifted up by c, its top bit at 63,
 // with w's shift z and c. The shift is chosen, not computed, so that no
-// step after the product waits on c.
+// shift after the product waits on c (only the exponent takes it).
 struct QuotientScreen {
   std::uint64_t top;
   std::int32_t z;

@@ -10,9 +10,9 @@
 namespace max3 {
 namespace {
 
-// Every field but the direct one, out of line, so that the direct path
-// saves and restores no more than it uses: the decimal form once, then the
-// layout of its form.
+// Every field from the decimal form, out of line, so that the direct
+// path and an integer's field save and restore no more than they use: the
+// decimal form once, then the layout of its form.
 [[gnu::noinline]] void formatOtherField(ShortText& text, Extended x, std::int32_t width,
                                         std::int32_t decimals) {
   // A width of 0 or less pads as little as 0 does; clamped first, so that no
