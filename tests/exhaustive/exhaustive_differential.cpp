@@ -11,7 +11,11 @@
 //                        the flags and the error position; and read to be
 //                        stored by parseRealToStore and by
 //                        parseRealToStoreInIntegers: the same but for the
-//                        bits, and the double stored with its flags;
+//                        bits, and the double stored with its flags; and
+//                        each as a token of a text, at its end and before
+//                        a line end, by parseRealToken and
+//                        parseRealTokenToStoreInIntegers: the same, and
+//                        where the token ends;
 //   quotients SHARD SHARDS  every w from 1 to below 2^30 by each 10^f, f
 //                        from 1 to 22, as the extended steps store it
 //                        (divided, rounded to 64 bits, stored), by the
@@ -123,9 +127,11 @@ void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
     int length = 0;
     for (count = 1; rest >= count; count *= letters, ++length)
       rest -= count;
-    char token[longestToken];
+    // One byte more, for the line end that follows it in a text.
+    char token[longestToken + 1];
     for (int i = 0; i < length; ++i, rest /= letters)
       token[i] = alphabet[rest % letters];
+    token[length] = '\n';
     const ParseResult fast =
         parseReal(reinterpret_cast<const std::uint8_t*>(token), static_cast<std::uint32_t>(length));
     const std::string text(token, static_cast<std::size_t>(length));
@@ -138,16 +144,35 @@ void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
       return storedImage(stored.value, stored.storeFlags()) == storedImage(steps.value) &&
              stored.errorPosition() == steps.errorPosition && stored.readFlags() == steps.flags;
     };
-    const bool same = imageOf(fast.value.bits()) == imageOf(steps.value.bits()) &&
-                      fast.errorPosition == steps.errorPosition && fast.flags == steps.flags &&
-                      storedAsTheSteps(toStore) && storedAsTheSteps(inIntegers);
+    const auto readAsTheSteps = [&steps](const ParseResult& read) {
+      return imageOf(read.value.bits()) == imageOf(steps.value.bits()) &&
+             read.errorPosition == steps.errorPosition && read.flags == steps.flags;
+    };
+    // As a token of a text, the text ending with it and going on past it:
+    // read the same, and ended where it ends.
+    bool asAToken = true;
+    if (length != 0) {
+      const auto* const start = reinterpret_cast<const std::uint8_t*>(token);
+      for (const int reach : {length, length + 1}) {
+        const std::uint8_t* readEnd = nullptr;
+        const std::uint8_t* storedEnd = nullptr;
+        const ParseResult read = parseRealToken(start, start + reach, readEnd);
+        const StoredReading stored =
+            parseRealTokenToStoreInIntegers(start, start + reach, storedEnd);
+        asAToken = asAToken && readAsTheSteps(read) && storedAsTheSteps(stored) &&
+                   readEnd == start + length && storedEnd == start + length;
+      }
+    }
+    const bool same = readAsTheSteps(fast) && storedAsTheSteps(toStore) &&
+                      storedAsTheSteps(inIntegers) && asAToken;
     tally.note(same, same ? std::string()
                           : "\"" + text + "\" " + imageOf(fast.value.bits()) + " at " +
                                 std::to_string(fast.errorPosition) + " flags " +
                                 std::to_string(fast.flags) + ", steps " +
                                 imageOf(steps.value.bits()) + " at " +
                                 std::to_string(steps.errorPosition) + " flags " +
-                                std::to_string(steps.flags));
+                                std::to_string(steps.flags) +
+                                (asAToken ? "" : ", read otherwise as a token"));
   }
 }
 
