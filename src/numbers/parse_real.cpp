@@ -293,7 +293,8 @@ template <Reading reading>
 
 // A text shorter than that but the commonest token, scanned again from its
 // start: so the commonest token's path keeps its scan in registers, and
-// hands nothing on.
+// hands nothing on. (A token of a text of many, of any length, comes here
+// from readShortThenMore too: byte steps read it as well, if more slowly.)
 template <Reading reading>
 [[gnu::noinline]] Result<reading> readOtherShortText(const std::uint8_t* text,
                                                      std::uint32_t length) {
@@ -302,10 +303,11 @@ template <Reading reading>
   return readPastMantissa<reading>(text, length, at, scan);
 }
 
-// A short text whose 1 to 19 digits are followed by more: an exponent,
-// scaled at once in integers where the text is all number and the scale
-// stays in the normal range; any other text scanned again from its start.
-// Its sign is its first byte, and every argument rides in a register.
+// A short text, or a token of a text of many, whose 1 to 19 digits are
+// followed by more: an exponent, scaled at once in integers where the text
+// is all number and the scale stays in the normal range; any other text
+// scanned again from its start. Its sign is its first byte, and every
+// argument rides in a register.
 template <Reading reading>
 [[gnu::noinline]] Result<reading> readShortThenMore(const std::uint8_t* text, std::uint32_t length,
                                                     const std::uint8_t* at, std::uint64_t integer,
@@ -355,10 +357,12 @@ template <Reading reading>
 
 // The first token of a text of many. The mantissa's scan stops at the
 // first byte that no mantissa has; where that byte ends the token, the
-// scan is the token's own, and the token the commonest. Its fraction is
-// taken eight digits a step where it can be (a double written in full has
-// 16 or 17 of them, and the text goes on past the token), its integer part,
-// mostly short, byte by byte.
+// scan is the token's own, and the token the commonest. Where 1 to 19
+// digits are followed by more, an exponent mostly, the token is read on
+// from where they stop, not scanned again. Its fraction is taken eight
+// digits a step where it can be (a double written in full has 16 or 17 of
+// them, and the text goes on past the token), its integer part, mostly
+// short, byte by byte.
 template <Reading reading>
 [[gnu::always_inline]] inline Result<reading> readToken(const std::uint8_t* text,
                                                         const std::uint8_t* limit,
@@ -367,9 +371,17 @@ template <Reading reading>
   MantissaScan scan;
   const std::uint8_t* at =
       scanMantissa<DigitSteps::byByte, DigitSteps::eightAtATime>(text, limit, scan);
-  if (isShort(scan) && (at == limit || *at <= largestTokenEnd)) {
+  if (isShort(scan)) {
+    if (at == limit || *at <= largestTokenEnd) {
+      tokenEnd = at;
+      return readShort<reading>(scan);
+    }
+    const std::uint8_t* const digitsStop = at;
+    while (at != limit && *at > largestTokenEnd)
+      ++at;
     tokenEnd = at;
-    return readShort<reading>(scan);
+    return readShortThenMore<reading>(text, static_cast<std::uint32_t>(at - text), digitsStop,
+                                      scan.integer, scan.fractionDigits);
   }
   while (at != limit && *at > largestTokenEnd)
     ++at;
