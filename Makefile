@@ -106,8 +106,9 @@ bench:
 # fast paths of reading and writing against the step-by-step reference on
 # 10^8 values (make test tries 20,000 of each class), then every 32-bit float
 # written at five fields, every token of up to 7 bytes over 0-9 . + - e E
-# read, by both ways, and every word of eight digits, in shards over all the
-# cores.
+# read, by both ways, alone and as a token of a text, every word of eight
+# digits, and every quotient of an integer below 2^30 by 10^1 to 10^22, in
+# shards over all the cores.
 differential:
 	@$(ENSURE) program test
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
