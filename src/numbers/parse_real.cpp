@@ -358,11 +358,12 @@ template <Reading reading>
 // The first token of a text of many. The mantissa's scan stops at the
 // first byte that no mantissa has; where that byte ends the token, the
 // scan is the token's own, and the token the commonest. Where 1 to 19
-// digits are followed by more, an exponent mostly, the token is read on
-// from where they stop, not scanned again. Its fraction is taken eight
-// digits a step where it can be (a double written in full has 16 or 17 of
-// them, and the text goes on past the token), its integer part, mostly
-// short, byte by byte.
+// digits are followed by more, an exponent mostly, the token is walked to
+// its end and read on from where its digits stop: they are not scanned
+// again, though the bytes past them are walked twice. Its fraction is
+// taken eight digits a step where it can be (a double written in full has
+// 16 or 17 of them, and the text goes on past the token), its integer
+// part, mostly short, byte by byte.
 template <Reading reading>
 [[gnu::always_inline]] inline Result<reading> readToken(const std::uint8_t* text,
                                                         const std::uint8_t* limit,
