@@ -111,7 +111,11 @@ long fieldShape(int width, int decimals, const char* buffer, std::size_t capacit
 // A field of 8 to 16 bytes, the commonest, is read back as the field
 // writer stored it, in one word or two (a narrower read of a wider store
 // would wait for the store to reach the cache), and written in two words
-// that may overlap: no byte past the field is written.
+// that may overlap: no byte past the field is written. A field of 17 to 32
+// bytes (an integer's long field, as 1e15's at 8:3) goes in four words, two
+// from each end, that may overlap too: a copy of a length the compiler
+// does not know takes a string instruction, slower to start than such a
+// field is to copy.
 long copyField(const ShortText& field, char* buffer, std::size_t capacity) {
   const std::size_t length = field.length;
   if (capacity < length) return MAX3_NO_ROOM;
@@ -128,6 +132,16 @@ long copyField(const ShortText& field, char* buffer, std::size_t capacity) {
     std::memcpy(buffer, &first, 8);
     std::memcpy(buffer + length - 8, &last, 8);
 #endif
+  } else if (length > 16 && length <= 32) {
+    std::uint64_t words[4];
+    std::memcpy(&words[0], field.bytes, 8);
+    std::memcpy(&words[1], field.bytes + 8, 8);
+    std::memcpy(&words[2], field.bytes + length - 16, 8);
+    std::memcpy(&words[3], field.bytes + length - 8, 8);
+    std::memcpy(buffer, &words[0], 8);
+    std::memcpy(buffer + 8, &words[1], 8);
+    std::memcpy(buffer + length - 16, &words[2], 8);
+    std::memcpy(buffer + length - 8, &words[3], 8);
   } else {
     std::memcpy(buffer, field.bytes, length);
   }

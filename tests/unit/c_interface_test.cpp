@@ -150,6 +150,39 @@ TEST(FormatFixed, WritesIntoTheCapacityGiven) {
   }
 }
 
+// Fields of every length up to 40, through each way a field is copied
+// (one word, two, four, any length): all of its bytes, the NUL, and not a
+// byte more.
+TEST(FormatFixed, AFieldOfAnyLengthIsCopiedWhole) {
+  struct Case {
+    double value;
+    std::string text;  // the field at its narrowest, 3 decimals
+  };
+  const Case cases[] = {
+      {7.5, "7.500"},
+      {-12345.678, "-12345.678"},
+      {1e15, "1000000000000000.000"},
+      {-1e15, "-1000000000000000.000"},
+      {57482338707189014917.0, "57482338707189014500.000"},
+      {-1.25e30, "-1249999999999999954000000000000.000"},
+  };
+  for (const Case& c : cases) {
+    for (int width = 0; width <= 40; ++width) {
+      const std::size_t pad =
+          static_cast<std::size_t>(width) > c.text.size() ? width - c.text.size() : 0;
+      const std::string field = std::string(pad, ' ') + c.text;
+      char buffer[48];
+      std::memset(buffer, '#', sizeof buffer);
+      ASSERT_EQ(max3_format_fixed(c.value, width, 3, buffer, sizeof buffer),
+                static_cast<long>(field.size()))
+          << c.text << " " << width;
+      EXPECT_EQ(std::string(buffer, sizeof buffer),
+                field + '\0' + std::string(sizeof buffer - field.size() - 1, '#'))
+          << c.text << " " << width;
+    }
+  }
+}
+
 TEST(FormatFixed, TheWidestFieldFitsTheCapacityNamed) {
   char buffer[MAX3_FIELD_CAPACITY];
   EXPECT_EQ(max3_format_fixed(-1.2e36, MAX3_MAX_WIDTH, MAX3_MAX_DECIMALS, buffer, sizeof buffer),
