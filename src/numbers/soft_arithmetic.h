@@ -154,8 +154,16 @@ inline std::uint64_t roundToInteger(Unpacked x) {
 // of the 64 are dropped, all of them in the low word, so no sticky bit is
 // needed. The rounded significand is added to the exponent field less one,
 // so that a carry into the next binade lands in the field by itself.
+// The dropped bits go up as a carry out of a sum, not by a test: the bit
+// below a value's 53 is as likely set as clear, and a branch on it, where
+// the values follow no pattern, is mispredicted every other time.
 inline std::uint64_t normalDoubleBits(Unpacked x, bool negative) {
-  const std::uint64_t significand = roundHighWord({x.significand >> 11, x.significand << 53});
+  const std::uint64_t kept = x.significand >> 11;
+  std::uint64_t sum;
+  // Up where the dropped bits, at the top of a word, pass one half (less
+  // one where the kept bits are odd, for ties to even).
+  const bool up = __builtin_add_overflow(x.significand << 53, (topBit - 1) + (kept & 1), &sum);
+  const std::uint64_t significand = kept + (up ? 1 : 0);
   const std::uint64_t fieldLessOne = static_cast<std::uint32_t>(x.exponent + 1022);
   return (negative ? topBit : 0) | ((fieldLessOne << 52) + significand);
 }
