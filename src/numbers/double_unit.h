@@ -152,6 +152,15 @@ inline QuotientScreen screenOf(std::uint64_t w, std::int32_t f) {
   const bool atTop = (high >> 63) != 0;
   return {atTop ? high : high << 1, z, atTop ? 0 : 1};
 }
+// The same with the shift computed from the top bit: for the digits of a
+// double written in full c follows no pattern, and a choice between two
+// shifts would be a branch mispredicted every other time.
+inline QuotientScreen screenInBitsOf(std::uint64_t w, std::int32_t f) {
+  const auto z = static_cast<std::int32_t>(std::countl_zero(w));
+  const std::uint64_t high = multiplyWide(w << z, powers::smallInverse[f].high).high;
+  const auto c = static_cast<std::int32_t>((high >> 63) ^ 1);
+  return {high << c, z, c};
+}
 inline bool nearAHalf(QuotientScreen p) {
   return (p.top & 0x7FF) - 0x3FC <= 0x402 - 0x3FC;
 }
@@ -202,6 +211,30 @@ inline double quotientInIntegers(std::uint64_t w, std::int32_t f) {
   assert(w >= 1 && w < unitIntegers && f >= 1 && f <= largestExactPower);
   const QuotientScreen p = screenOf(w, f);
   return quotientOf(nearAHalf(p) ? bandSignificand(w, f, p) : nearestSignificand(p), f, p);
+}
+
+// (10) From 2^53 on. For 2^53 <= w < 2^64 (17 to 19 digits, as a double
+//      written in full has) X = w / 10^f is still one division in the
+//      steps, rounded to 64 bits, then stored; the unit cannot divide it,
+//      w being no double. (7) and (9) ask of w only that w' be below
+//      2^64, and so hold as they stand: outside the band the steps'
+//      double is X's nearest, P's top 53 bits rounded by the bit below
+//      them. X may now lie on a half-way point itself, where 5^f divides
+//      w; (7) puts it in the band. Its exponent is that of (8): X lies
+//      from 2^53 / 10^22 to below 2^64 / 10, among the normal doubles.
+//      Inside the band (8) no longer holds (s = z + b - 10 + c may be
+//      negative, w having up to 11 bits more), and the steps decide.
+//
+// w / 10^f as the steps store it, for 2^53 <= w < 2^64 and 1 <= f <= 22,
+// outside the band, by (10); false inside it. (A bool and the double, not
+// an optional: where the two outcomes meet, the compiler would build the
+// optional in memory and read it back whole, a wait on the stores.)
+inline bool longQuotientInIntegers(std::uint64_t w, std::int32_t f, double& stored) {
+  assert(w >= unitIntegers && f >= 1 && f <= largestExactPower);
+  const QuotientScreen p = screenInBitsOf(w, f);
+  if (nearAHalf(p)) return false;
+  stored = quotientOf(nearestSignificand(p), f, p);
+  return true;
 }
 
 // w * 10^n as the steps store it, where the unit gives that double: an

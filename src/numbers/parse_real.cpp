@@ -231,6 +231,17 @@ inline std::optional<double> quotientInIntegers(std::uint64_t w, std::int32_t n)
   return double_unit::quotientInIntegers(w, -n);
 }
 
+// The same for a w from 2^53 on, 17 to 19 digits, by any unit: the steps'
+// double where the screen tells it; false in its band or for any other w
+// or n.
+inline bool longQuotientInIntegers(std::uint64_t w, std::int32_t n, double& stored) {
+  if (w < double_unit::unitIntegers || n >= 0 || n < -double_unit::largestExactPower ||
+      !double_unit::longQuotientInIntegers(w, -n, stored))
+    return false;
+  notePath(NumberPath::readLongQuotientInIntegers);
+  return true;
+}
+
 // 1 to 19 digits with a point perhaps, and nothing more: the integer is
 // exact, and the scale one division by a small power.
 template <Reading reading>
@@ -261,6 +272,12 @@ template <Reading reading>
     if (const std::optional<double> stored =
             quotientInIntegers(scan.integer, -static_cast<std::int32_t>(scan.fractionDigits)))
       return {scan.negative ? -*stored : *stored};
+  }
+  if constexpr (reading != Reading::exact) {
+    double stored;
+    if (longQuotientInIntegers(scan.integer, -static_cast<std::int32_t>(scan.fractionDigits),
+                               stored))
+      return {scan.negative ? -stored : stored};
   }
   Unpacked exact = soft::unpackInteger(scan.integer);
   if (scan.fractionDigits != 0)
@@ -330,6 +347,8 @@ template <Reading reading>
         if (const std::optional<double> stored = quotientInIntegers(integer, scale))
           return {*text == '-' ? -*stored : *stored};
       }
+      if (double stored; longQuotientInIntegers(integer, scale, stored))
+        return {*text == '-' ? -stored : stored};
     }
     const Unpacked value = scaledInIntegers(soft::unpackInteger(integer), scale);
     if (inNormalRange(value))

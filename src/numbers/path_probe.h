@@ -11,15 +11,16 @@ namespace max3 {
 
 enum class NumberPath : std::uint8_t {
   // Reading a token.
-  readShortInIntegers,        // 1 to 19 digits, a point perhaps, no exponent
-  readShortByTheDoubleUnit,   // the same to store, where the double unit gives its double
-  readScaledInIntegers,       // up to 19 digits and an exponent
-  readScaledByTheDoubleUnit,  // the same to store, where the double unit gives its double
-  readQuotientInIntegers,     // to store, either form: w / 10^f, w below 2^53, in integers alone
-  readLongInIntegers,         // more than 19 digits
-  readStepByStep,             // the arithmetic digit by digit: any other text or value
-  readRefusedUnread,          // a text too long for its positions, refused unread
-  readStoredAsZero,           // to store: a value far below the doubles', not computed
+  readShortInIntegers,         // 1 to 19 digits, a point perhaps, no exponent
+  readShortByTheDoubleUnit,    // the same to store, where the double unit gives its double
+  readScaledInIntegers,        // up to 19 digits and an exponent
+  readScaledByTheDoubleUnit,   // the same to store, where the double unit gives its double
+  readQuotientInIntegers,      // to store, either form: w / 10^f, w below 2^53, in integers alone
+  readLongQuotientInIntegers,  // the same for a w from 2^53 on, where its screen tells the double
+  readLongInIntegers,          // more than 19 digits
+  readStepByStep,              // the arithmetic digit by digit: any other text or value
+  readRefusedUnread,           // a text too long for its positions, refused unread
+  readStoredAsZero,            // to store: a value far below the doubles', not computed
   // Scaling in integers: a quotient by a table power at a tie, decided by
   // the division.
   divisionDecidesATie,

@@ -19,7 +19,11 @@
 //   quotients SHARD SHARDS  every w from 1 to below 2^30 by each 10^f, f
 //                        from 1 to 22, as the extended steps store it
 //                        (divided, rounded to 64 bits, stored), by the
-//                        double unit's quotient and in integers alone.
+//                        double unit's quotient and in integers alone;
+//   long-quotients SHARD SHARDS  2^33 w from 2^53 to below 2^64 by 10^f,
+//                        drawn at random, one in eight a multiple of 5^f
+//                        or next to one, the same way by the long
+//                        quotient in integers, outside its band.
 // Prints what it compared and what differed; exits 1 on any difference.
 #include <bit>
 #include <cstdint>
@@ -180,6 +184,41 @@ void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
 // 10^(i % 22 + 1).
 constexpr std::uint64_t quotientIntegers = std::uint64_t{1} << 30;
 
+// The same drawn at random from 2^53 on, by the long quotient outside its
+// band (inside it the steps decide, and there is nothing to compare).
+constexpr std::uint64_t longQuotientDraws = std::uint64_t{1} << 33;
+
+std::uint64_t mixed(std::uint64_t x) {
+  x += 0x9E37'79B9'7F4A'7C15u;
+  x = (x ^ (x >> 30)) * 0xBF58'476D'1CE4'E5B9u;
+  x = (x ^ (x >> 27)) * 0x94D0'49BB'1331'11EBu;
+  return x ^ (x >> 31);
+}
+
+void compareLongQuotients(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
+  std::uint64_t first, last;
+  partOf(longQuotientDraws, shard, shards, first, last);
+  for (std::uint64_t index = first; index != last; ++index) {
+    const std::uint64_t draw = mixed(index);
+    const auto f = static_cast<std::int32_t>(draw % 22 + 1);
+    const auto bits = static_cast<std::uint32_t>(draw / 22 % 11 + 54);
+    std::uint64_t w = (mixed(~index) >> (64 - bits)) | std::uint64_t{1} << (bits - 1);
+    if (index % 8 == 0) {
+      const std::uint64_t five = double_unit::fives.power[f];
+      w = w / five * five + 1 - index / 8 % 3;
+    }
+    if (w < double_unit::unitIntegers) continue;
+    double stored = 0;
+    if (!double_unit::longQuotientInIntegers(w, f, stored)) continue;
+    ArithmeticFlags flags = 0;
+    const Extended scaled =
+        divide(Extended::fromInteger(w), smallPowerOfTen(static_cast<std::uint32_t>(f)), flags);
+    const bool same = std::bit_cast<std::uint64_t>(stored) ==
+                      std::bit_cast<std::uint64_t>(scaled.toDouble(flags));
+    tally.note(same, same ? std::string() : std::to_string(w) + "e-" + std::to_string(f));
+  }
+}
+
 void compareQuotients(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
   constexpr auto powers = static_cast<std::uint64_t>(double_unit::largestExactPower);
   std::uint64_t first, last;
@@ -203,7 +242,8 @@ void compareQuotients(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s floats|tokens|digits|quotients SHARD SHARDS\n", argv[0]);
+    std::fprintf(stderr, "usage: %s floats|tokens|digits|quotients|long-quotients SHARD SHARDS\n",
+                 argv[0]);
     return 2;
   }
   const std::uint64_t shard = std::strtoull(argv[2], nullptr, 10);
@@ -219,6 +259,8 @@ int main(int argc, char** argv) {
     compareDigits(shard, shards, tally);
   } else if (std::strcmp(argv[1], "quotients") == 0) {
     compareQuotients(shard, shards, tally);
+  } else if (std::strcmp(argv[1], "long-quotients") == 0) {
+    compareLongQuotients(shard, shards, tally);
   } else {
     return 2;
   }

@@ -152,6 +152,43 @@ TEST_F(DoubleUnit, EveryQuotientIsTheStepsDouble) {
   EXPECT_GT(mended, 0u);
 }
 
+// From 2^53 on, on any unit: the steps' double outside the screen's band,
+// nothing inside it. X on a half-way point itself (5^f dividing w) lies in
+// the band; so do a few others, about 7 in 2048, and among them are those
+// where the screen alone would give another double than the steps'.
+TEST(DoubleUnitFromTwoTo53, ALongQuotientIsTheStepsDoubleOutsideItsBand) {
+  double stored = 0;
+  EXPECT_FALSE(double_unit::longQuotientInIntegers(90071992547409915, 1, stored));  // 2^53 - 1/2
+  EXPECT_FALSE(double_unit::longQuotientInIntegers(45035996273704965, 1, stored));  // 2^52 + 1/2
+  // Within P's error of a half-way point, where P alone rounds the other way.
+  EXPECT_FALSE(double_unit::longQuotientInIntegers(30486101895918835, 12, stored));
+  EXPECT_FALSE(double_unit::longQuotientInIntegers(34000085747255072, 8, stored));
+  std::mt19937_64 random(64);
+  std::size_t inTheBand = 0;
+  std::size_t roundedTwice = 0;
+  for (std::size_t i = 0; i < randomCount(); ++i) {
+    const auto f = static_cast<std::int32_t>(1 + random() % 22);
+    // 54 to 64 bits, the top one set.
+    const auto bits = static_cast<std::uint32_t>(54 + random() % 11);
+    std::uint64_t w = (random() >> (64 - bits)) | std::uint64_t{1} << (bits - 1);
+    if (i % 8 == 0) w = w / double_unit::fives.power[f] * double_unit::fives.power[f] + 1 - i % 3;
+    if (w < double_unit::unitIntegers) continue;
+    const double expected = stepsDouble(w, -f);
+    if (!double_unit::longQuotientInIntegers(w, f, stored)) {
+      ++inTheBand;
+      // Where the screen alone would have given another double.
+      const double_unit::QuotientScreen p = double_unit::screenOf(w, f);
+      if (bitsOf(double_unit::quotientOf(double_unit::nearestSignificand(p), f, p)) !=
+          bitsOf(expected))
+        ++roundedTwice;
+      continue;
+    }
+    ASSERT_EQ(bitsOf(stored), bitsOf(expected)) << w << "e-" << f;
+  }
+  EXPECT_GT(inTheBand, 0u);
+  EXPECT_GT(roundedTwice, 0u);
+}
+
 // Products: exact in the steps up to w * 5^n < 2^64, and there the unit's;
 // one more, and the steps round them twice. An integer alone (n = 0) is
 // the unit's below 2^63.

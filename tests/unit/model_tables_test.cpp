@@ -75,6 +75,25 @@ TEST(ModelTables, ReaderTokens) {
     const ParseResult parsed = parseReal(reinterpret_cast<const std::uint8_t*>(token.data()),
                                          static_cast<std::uint32_t>(token.size()));
     EXPECT_EQ(outcomeOf(token, parsed.value, parsed.errorPosition, parsed.flags), row);
+    // The program's reading to store, and its token of a text, where the
+    // token is a number.
+    if (row[2].starts_with("stored")) {
+      const auto* const text = reinterpret_cast<const std::uint8_t*>(token.data());
+      const StoredReading stored = parseRealToStore(text, static_cast<std::uint32_t>(token.size()));
+      EXPECT_EQ(storedOf(stored.value), row[2]) << token;
+      EXPECT_EQ(stored.outcome, 0u) << token;
+      // A token of a text holds no byte that ends one.
+      bool aToken = !token.empty();
+      for (const char c : token)
+        aToken = aToken && static_cast<std::uint8_t>(c) > largestTokenEnd;
+      if (aToken) {
+        const std::uint8_t* end = nullptr;
+        EXPECT_EQ(storedOf(parseRealTokenToStoreInIntegers(text, text + token.size(), end).value),
+                  row[2])
+            << token;
+        EXPECT_EQ(end, text + token.size()) << token;
+      }
+    }
     const auto steps = reference::parse<SoftExtended>(token);
     EXPECT_EQ(outcomeOf(token, steps.value, steps.errorPosition, steps.flags), row);
     EXPECT_EQ(testing::readingThroughTheInterface(token),

@@ -33,10 +33,11 @@ void PrintTo(const ReadCase& c, std::ostream* out) {
   *out << '"' << c.token << '"';
 }
 
-constexpr NumberPath readPaths[] = {NumberPath::readShortInIntegers,
-                                    NumberPath::readScaledInIntegers,
-                                    NumberPath::readLongInIntegers, NumberPath::readStepByStep,
-                                    NumberPath::readQuotientInIntegers};  // to store only
+constexpr NumberPath readPaths[] = {
+    NumberPath::readShortInIntegers,       NumberPath::readScaledInIntegers,
+    NumberPath::readLongInIntegers,        NumberPath::readStepByStep,
+    NumberPath::readQuotientInIntegers,  // to store only
+    NumberPath::readLongQuotientInIntegers};
 
 class ReadingPath : public ::testing::TestWithParam<ReadCase> {};
 
@@ -128,13 +129,15 @@ TEST(ReadingPath, AValueFarBelowTheDoublesIsAZeroOnlyWhereItIsToBeStored) {
 // steps' double, and only there: an integer below 2^63, a product the
 // steps hold exactly, a quotient of an integer below 2^53 (mended where it
 // lands on a half-way point). Where the unit holds doubles wider, such a
-// quotient in integers alone; the steps for the rest.
+// quotient in integers alone; and on every unit a quotient of an integer
+// from 2^53 on, where its screen tells the double. The steps for the rest.
 TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
   struct StoreCase {
     const char* token;
     bool byTheUnit;
-    NumberPath steps;  // the path otherwise
-    bool quotient;     // by 10^1 .. 10^22 of an integer below 2^53: in integers alone
+    NumberPath steps;           // the path otherwise
+    bool quotient;              // by 10^1 .. 10^22 of an integer below 2^53: in integers alone
+    bool longQuotient = false;  // the same of an integer from 2^53 on, outside the band
   };
   constexpr NumberPath shortSteps = NumberPath::readShortInIntegers;
   constexpr NumberPath scaledSteps = NumberPath::readScaledInIntegers;
@@ -145,9 +148,11 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
       {"9223372036854775808", false, shortSteps, false},  // 2^63
       {"-7.5", true, shortSteps, true},
       {"0.0625", true, shortSteps, true},                // a power of two
-      {"9007199254740991.5", false, shortSteps, false},  // the digits' integer past 2^53
-      {"0.000", false, shortSteps, false},               // a zero quotient
-      {"0.002877", true, shortSteps, true},              // 64 bits land on a half-way point
+      {"9007199254740991.5", false, shortSteps, false},  // past 2^53, on a half-way point
+      {"0.12345678901234567", false, shortSteps, false, true},
+      {"-9999999999999999.999", false, shortSteps, false, true},
+      {"0.000", false, shortSteps, false},   // a zero quotient
+      {"0.002877", true, shortSteps, true},  // 64 bits land on a half-way point
       {"0.0014385", true, shortSteps, true},
       {"2.538327", true, shortSteps, true},
       {"1e15", true, scaledSteps, false},
@@ -172,7 +177,10 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
     EXPECT_EQ(counts.taken(unit), byTheUnit ? 1u : 0u) << c.token;
     EXPECT_EQ(counts.taken(NumberPath::readQuotientInIntegers), inIntegersAlone ? 1u : 0u)
         << c.token;
-    EXPECT_EQ(counts.taken(c.steps), byTheUnit || inIntegersAlone ? 0u : 1u) << c.token;
+    EXPECT_EQ(counts.taken(NumberPath::readLongQuotientInIntegers), c.longQuotient ? 1u : 0u)
+        << c.token;
+    EXPECT_EQ(counts.taken(c.steps), byTheUnit || inIntegersAlone || c.longQuotient ? 0u : 1u)
+        << c.token;
     const auto steps = reference::parse<Extended>(c.token);
     ArithmeticFlags flags = 0;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(stored.value),
@@ -185,22 +193,37 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
 // Read to be stored where the caller's floating-point settings may be any:
 // the double unit only for what it computes exactly, an integer below 2^53
 // or a product below it; a quotient of such an integer by 10^1 .. 10^22 in
-// integers alone, in either form, mended or not; the steps for the rest.
+// integers alone, in either form, mended or not; from 2^53 on, outside
+// its band; the steps for the rest.
 TEST(ReadingPath, InIntegersTheDoubleUnitOnlyForExactResults) {
   struct Case {
     const char* token;
     bool byTheUnit;
     bool quotient;
+    bool longQuotient = false;
   };
-  for (const Case c :
-       {Case{"3", true, false}, Case{"-42", true, false}, Case{"9007199254740991", true, false},
-        Case{"9007199254740993", false, false}, Case{"0", false, false}, Case{"1e15", true, false},
-        Case{"9e15", true, false}, Case{"9.5e14", true, false},
-        Case{"9007199254740993e0", false, false}, Case{"2.538327", false, true},
-        Case{"-0.0014385", false, true}, Case{"900719925474099.1", false, true},
-        Case{"900719925474099.3", false, false}, Case{"-2.5e-3", false, true},
-        Case{"1e-22", false, true}, Case{"1e-23", false, false}, Case{"0.000", false, false},
-        Case{"75557863725e12", false, false}, Case{"1e23", false, false}}) {
+  for (const Case c : {Case{"3", true, false},
+                       Case{"-42", true, false},
+                       Case{"9007199254740991", true, false},
+                       Case{"9007199254740993", false, false},
+                       Case{"0", false, false},
+                       Case{"1e15", true, false},
+                       Case{"9e15", true, false},
+                       Case{"9.5e14", true, false},
+                       Case{"9007199254740993e0", false, false},
+                       Case{"2.538327", false, true},
+                       Case{"-0.0014385", false, true},
+                       Case{"900719925474099.1", false, true},
+                       Case{"900719925474099.3", false, false, true},
+                       Case{"-2.5e-3", false, true},
+                       Case{"1e-22", false, true},
+                       Case{"1e-23", false, false},
+                       Case{"0.000", false, false},
+                       Case{"75557863725e12", false, false},
+                       Case{"1e23", false, false},
+                       Case{"9007199254740991.5", false, false},
+                       Case{"-922337203685477580.7", false, false, true},
+                       Case{"0.0000000000000000000000000012345678901234567", false, false}}) {
     const auto* const text = reinterpret_cast<const std::uint8_t*>(c.token);
     const auto length = static_cast<std::uint32_t>(std::strlen(c.token));
     const PathCounts counts;
@@ -211,8 +234,37 @@ TEST(ReadingPath, InIntegersTheDoubleUnitOnlyForExactResults) {
               byTheUnit ? 1u : 0u)
         << c.token;
     EXPECT_EQ(counts.taken(NumberPath::readQuotientInIntegers), c.quotient ? 1u : 0u) << c.token;
+    EXPECT_EQ(counts.taken(NumberPath::readLongQuotientInIntegers), c.longQuotient ? 1u : 0u)
+        << c.token;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(stored.value),
               std::bit_cast<std::uint64_t>(parseRealToStore(text, length).value))
+        << c.token;
+  }
+}
+
+// A token of a text of many, its integer from 2^53 on: in either form,
+// the long quotient where the screen tells the double, the steps in its
+// band and beyond 10^22; the steps' double each time.
+TEST(ReadingPath, ATokenOfATextTakesTheLongQuotientInEitherForm) {
+  struct Case {
+    const char* token;
+    bool longQuotient;
+  };
+  for (const Case c : {Case{"0.12345678901234567", true}, Case{"12345678901234567e-17", true},
+                       Case{"-9999999999999999999e-19", true}, Case{"9007199254740991.5", false},
+                       Case{"90071992547409915e-1", false}, Case{"12345678901234567e-23", false},
+                       Case{"12345678901234567e17", false}}) {
+    const auto* const text = reinterpret_cast<const std::uint8_t*>(c.token);
+    const std::uint8_t* end = nullptr;
+    const PathCounts counts;
+    const StoredReading stored =
+        parseRealTokenToStoreInIntegers(text, text + std::strlen(c.token), end);
+    EXPECT_EQ(counts.taken(NumberPath::readLongQuotientInIntegers), c.longQuotient ? 1u : 0u)
+        << c.token;
+    const auto steps = reference::parse<Extended>(c.token);
+    ArithmeticFlags flags = 0;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(stored.value),
+              std::bit_cast<std::uint64_t>(steps.value.toDouble(flags)))
         << c.token;
   }
 }
