@@ -12,9 +12,10 @@
 // over the mix in its order and in a random one, reading alone beside
 // std::from_chars, writing alone beside std::to_chars, each token of the
 // mix alone the same three ways, and the throughput of a text of many
-// numbers read with max3_next_real beside a loop of std::from_chars with the
-// same separators skipped, on two texts: the mix repeated, and 100,000
-// random doubles in [0, 1) with 17 significant digits.
+// numbers read with max3_next_real (and with max3_next_double) beside a
+// loop of std::from_chars with the same separators skipped, on two texts:
+// the mix repeated, and 100,000 random doubles in [0, 1) with 17
+// significant digits.
 //
 // Usage: measure BUILD [JSON]: prints a table, and writes the figures as
 // JSON where asked, for bench/report to draw.
@@ -197,6 +198,16 @@ double readAll(const std::string& text) {
     sum += reading.value;
   return sum;
 }
+// The same with the double alone, as max3_next_double gives it.
+double readAllDoubles(const std::string& text) {
+  const char* cursor = text.data();
+  const char* const end = cursor + text.size();
+  double value = 0;
+  double sum = 0;
+  while (max3_next_double(&cursor, end, &value) != MAX3_END)
+    sum += value;
+  return sum;
+}
 double fromCharsAll(const std::string& text) {
   const char* at = text.data();
   const char* const end = at + text.size();
@@ -287,6 +298,11 @@ int main(int argc, char** argv) {
     const std::string& text = named.second;
     measure(
         "library", "throughput", name, [&text] { bench::keep(readAll(text)); },
+        [&text] { bench::keep(fromCharsAll(text)); }, static_cast<double>(text.size()),
+        "ns per byte");
+    measure(
+        "library", "throughput", name + ", by max3_next_double",
+        [&text] { bench::keep(readAllDoubles(text)); },
         [&text] { bench::keep(fromCharsAll(text)); }, static_cast<double>(text.size()),
         "ns per byte");
   }
