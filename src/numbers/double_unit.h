@@ -215,15 +215,16 @@ inline double quotientInIntegers(std::uint64_t w, std::int32_t f) {
 
 // (10) From 2^53 on. For 2^53 <= w < 2^64 (17 to 19 digits, as a double
 //      written in full has) X = w / 10^f is still one division in the
-//      steps, rounded to 64 bits, then stored; the unit cannot divide it,
-//      w being no double. (7) and (9) ask of w only that w' be below
-//      2^64, and so hold as they stand: outside the band the steps'
-//      double is X's nearest, P's top 53 bits rounded by the bit below
-//      them. X may now lie on a half-way point itself, where 5^f divides
-//      w; (7) puts it in the band. Its exponent is that of (8): X lies
-//      from 2^53 / 10^22 to below 2^64 / 10, among the normal doubles.
-//      Inside the band (8) no longer holds (s = z + b - 10 + c may be
-//      negative, w having up to 11 bits more), and the steps decide.
+//      steps, rounded to 64 bits, then stored; the unit's quotient is not
+//      taken, w being in general no double. (7) and (9) ask of w only
+//      that w' be below 2^64, and so hold as they stand: outside the band
+//      the steps' double is X's nearest, P's top 53 bits rounded by the
+//      bit below them. X may now lie on a half-way point itself, where 5^f
+//      divides w; (7) puts it in the band. Its exponent is that of (8): X
+//      lies from 2^53 / 10^22 to below 2^64 / 10, among the normal
+//      doubles. Inside the band (8) no longer holds (s = z + b - 10 + c
+//      may be negative, w having up to 11 bits more), and the steps
+//      decide.
 //
 // w / 10^f as the steps store it, for 2^53 <= w < 2^64 and 1 <= f <= 22,
 // outside the band, by (10); false inside it. (A bool and the double, not
