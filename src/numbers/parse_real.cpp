@@ -170,6 +170,18 @@ inline StoredReading storedAsZero(bool negative) {
   return {negative ? -0.0 : 0.0};
 }
 
+// w * 10^n to be stored, for a quotient of a w from 2^53 on (17 to 19
+// digits) by 10^1 .. 10^22, by any unit: the steps' double where the
+// quotient's screen tells it (double_unit.h, (10)); false in its band or
+// for any other w or n.
+inline bool longQuotientInIntegers(std::uint64_t w, std::int32_t n, double& stored) {
+  if (w < double_unit::unitIntegers || n >= 0 || n < -double_unit::largestExactPower ||
+      !double_unit::longQuotientInIntegers(w, -n, stored))
+    return false;
+  notePath(NumberPath::readLongQuotientInIntegers);
+  return true;
+}
+
 // A scanned token but the commonest: in integers where every step stays in
 // the normal range, else step by step.
 template <Reading reading>
@@ -178,6 +190,10 @@ template <Reading reading>
   if (exponent.errorPosition != 0) return stepByStep<reading>(TokenScan{mantissa, exponent});
   if constexpr (reading != Reading::exact) {
     if (storesAsZero(mantissa.digits, exponent.scale)) return storedAsZero(mantissa.negative);
+    // A double written in full with an exponent, 16 bytes or more.
+    if (double stored; mantissa.digits <= digitsThatAlwaysFit &&
+                       longQuotientInIntegers(mantissa.integer, exponent.scale, stored))
+      return {mantissa.negative ? -stored : stored};
   }
   if (mantissa.digits > digitsThatAlwaysFit) {
     const Unpacked value =
@@ -229,17 +245,6 @@ inline std::optional<double> quotientInIntegers(std::uint64_t w, std::int32_t n)
     return std::nullopt;
   notePath(NumberPath::readQuotientInIntegers);
   return double_unit::quotientInIntegers(w, -n);
-}
-
-// The same for a w from 2^53 on, 17 to 19 digits, by any unit: the steps'
-// double where the screen tells it; false in its band or for any other w
-// or n.
-inline bool longQuotientInIntegers(std::uint64_t w, std::int32_t n, double& stored) {
-  if (w < double_unit::unitIntegers || n >= 0 || n < -double_unit::largestExactPower ||
-      !double_unit::longQuotientInIntegers(w, -n, stored))
-    return false;
-  notePath(NumberPath::readLongQuotientInIntegers);
-  return true;
 }
 
 // 1 to 19 digits with a point perhaps, and nothing more: the integer is

@@ -151,7 +151,9 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
       {"9007199254740991.5", false, shortSteps, false},  // past 2^53, on a half-way point
       {"0.12345678901234567", false, shortSteps, false, true},
       {"-9999999999999999.999", false, shortSteps, false, true},
-      {"0.000", false, shortSteps, false},   // a zero quotient
+      {"1.2345678901234567e-05", false, scaledSteps, false, true},  // 16 bytes or more
+      {"  0.12345678901234567", false, scaledSteps, false, true},   // blanks first
+      {"0.000", false, shortSteps, false},                          // a zero quotient
       {"0.002877", true, shortSteps, true},  // 64 bits land on a half-way point
       {"0.0014385", true, shortSteps, true},
       {"2.538327", true, shortSteps, true},
@@ -223,6 +225,8 @@ TEST(ReadingPath, InIntegersTheDoubleUnitOnlyForExactResults) {
                        Case{"1e23", false, false},
                        Case{"9007199254740991.5", false, false},
                        Case{"-922337203685477580.7", false, false, true},
+                       Case{"12345678901234567e-17", false, false, true},
+                       Case{"90071992547409915e-1", false, false},
                        Case{"0.0000000000000000000000000012345678901234567", false, false}}) {
     const auto* const text = reinterpret_cast<const std::uint8_t*>(c.token);
     const auto length = static_cast<std::uint32_t>(std::strlen(c.token));
