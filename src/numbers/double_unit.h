@@ -185,8 +185,9 @@ inline std::uint64_t bandSignificand(std::uint64_t w, std::int32_t f, QuotientSc
 
 // The double of X's significand h (from 2^52 to 2^53), in integers: its
 // exponent e + 1075 = 1086 - c - f - z - b by (8), less the one that h's
-// bit 52 adds. X lies from 10^-22 to below 2^53, so the double is normal;
-// an h of 2^53, rounded up, carries into the exponent.
+// bit 52 adds. X lies from 10^-22 to below 2^53 (below 2^64 / 10 for the
+// w of (10)), so the double is normal; an h of 2^53, rounded up, carries
+// into the exponent.
 inline double quotientOf(std::uint64_t h, std::int32_t f, QuotientScreen p) {
   const auto exponent = static_cast<std::uint64_t>(fives.exponentBase[f] - p.z - p.c);
   return std::bit_cast<double>((exponent << 52) + h);
