@@ -182,6 +182,17 @@ inline bool longQuotientInIntegers(std::uint64_t w, std::int32_t n, double& stor
   return true;
 }
 
+// w * 10^n to be stored, for a w of 1 to 19 digits and n from 1 to 511:
+// the steps' double where it is a normal one (integer_steps.h); false for
+// any other.
+inline bool scaledUpToDouble(std::uint64_t w, std::int32_t n, bool negative, std::uint64_t& bits) {
+  if (w == 0 || n < 1 || n >= 512 ||
+      !scaledUpToDoubleBits(w, static_cast<std::uint32_t>(n), negative, bits))
+    return false;
+  notePath(NumberPath::readScaledUpInIntegers);
+  return true;
+}
+
 // A scanned token but the commonest: in integers where every step stays in
 // the normal range, else step by step.
 template <Reading reading>
@@ -202,6 +213,11 @@ template <Reading reading>
     if (inNormalRange(value))
       return readPacked<reading>(value, mantissa.negative, NumberPath::readLongInIntegers);
     return stepByStep<reading>(TokenScan{mantissa, exponent});
+  }
+  if constexpr (reading != Reading::exact) {
+    if (std::uint64_t bits;
+        scaledUpToDouble(mantissa.integer, exponent.scale, mantissa.negative, bits))
+      return {std::bit_cast<double>(bits)};
   }
   const Unpacked value = scaledInIntegers(soft::unpackInteger(mantissa.integer), exponent.scale);
   if (inNormalRange(value))
@@ -354,6 +370,8 @@ template <Reading reading>
       }
       if (double stored; longQuotientInIntegers(integer, scale, stored))
         return {*text == '-' ? -stored : stored};
+      if (std::uint64_t bits; scaledUpToDouble(integer, scale, *text == '-', bits))
+        return {std::bit_cast<double>(bits)};
     }
     const Unpacked value = scaledInIntegers(soft::unpackInteger(integer), scale);
     if (inNormalRange(value))

@@ -17,6 +17,7 @@ enum class NumberPath : std::uint8_t {
   readScaledByTheDoubleUnit,   // the same to store, where the double unit gives its double
   readQuotientInIntegers,      // to store, either form: w / 10^f, w below 2^53, in integers alone
   readLongQuotientInIntegers,  // the same for a w from 2^53 on, where its screen tells the double
+  readScaledUpInIntegers,      // up to 19 digits by 10^1 .. 10^511, to a normal double in one pass
   readLongInIntegers,          // more than 19 digits
   readStepByStep,              // the arithmetic digit by digit: any other text or value
   readRefusedUnread,           // a text too long for its positions, refused unread

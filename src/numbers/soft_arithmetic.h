@@ -199,6 +199,38 @@ inline std::uint64_t doubleBits(Unpacked x, bool negative) {
 
 // --- Doubles of the normal range, in a few integer steps ---
 
+// A product's wide result stored: rounded to the extended format, then to a
+// double, each to nearest, ties to even; false where the double would be no
+// normal one, below 2^-1022 or rounding to 2^1024. Let H be the high word
+// with the top bit at the top (shifted up one place where it is clear) and
+// t = H mod 2^11 the bits the double drops. The first rounding adds at most
+// one to H, so outside t = 0x3FF and t = 0x400 it moves no bit of H across
+// the double's half-way point (a t of 0x7FF that carries comes to a t of 0,
+// with H's 53 bits one up, as they round anyway), and the double is H's top
+// 53 bits rounded by the bit below them. Those two t, near the half-way
+// point, take the two roundings in turn. Outside them the kept bits are
+// shifted out of the unnormalized word by the top bit's place, so that
+// nothing on the value's way waits for a second shift.
+inline bool wideToNormalDoubleBits(Wide v, bool negative, std::uint64_t& bits) {
+  const unsigned clear = static_cast<unsigned>(v.words.high >> 63) ^ 1u;
+  const std::uint64_t dropped = ((v.words.high << clear) | ((v.words.low >> 63) & clear)) & 0x7FF;
+  if (dropped - 0x3FF <= 1) [[unlikely]] {
+    const Unpacked extended = roundToExtended(v);
+    if (!inNormalDoubleRange(extended)) return false;
+    bits = normalDoubleBits(extended, negative);
+    return true;
+  }
+  const std::int32_t exponent = v.exponent - static_cast<std::int32_t>(clear);
+  const auto fieldLessOne = static_cast<std::uint32_t>(exponent + 1022);
+  if (fieldLessOne > 2045) return false;  // below 2^-1022 or from 2^1024 on
+  const std::uint64_t significand =
+      (v.words.high >> (11 - clear)) + ((v.words.high >> (10 - clear)) & 1);
+  const std::uint64_t magnitude = (std::uint64_t{fieldLessOne} << 52) + significand;
+  if (magnitude >= 0x7FF0'0000'0000'0000u) return false;  // rounded up to 2^1024
+  bits = (negative ? topBit : 0) | magnitude;
+  return true;
+}
+
 // A zero or a normal double, unpacked exactly with its sign; false for
 // denormals, infinities and NaNs.
 inline bool unpackNormalDouble(double value, Unpacked& unpacked, bool& negative) {

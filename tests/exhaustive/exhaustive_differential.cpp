@@ -23,9 +23,15 @@
 //   long-quotients SHARD SHARDS  2^33 w from 2^53 to below 2^64 by 10^f,
 //                        drawn at random, one in eight a multiple of 5^f
 //                        or next to one, the same way by the long
-//                        quotient in integers, outside its band.
+//                        quotient in integers, outside its band;
+//   products SHARD SHARDS  2^34 w of 1 to 64 bits by 10^n, n from 1 to 511,
+//                        drawn at random, one in eight at the bound of an
+//                        exact first product or next to it, stored in one
+//                        pass and by the steps: the same double, and
+//                        refused only where it is no normal one.
 // Prints what it compared and what differed; exits 1 on any difference.
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +41,7 @@
 #include "decimal_digits.h"
 #include "double_unit.h"
 #include "format_fixed.h"
+#include "integer_steps.h"
 #include "parse_real.h"
 #include "power_of_ten.h"
 #include "support/extended_image.h"
@@ -219,6 +226,31 @@ void compareLongQuotients(std::uint64_t shard, std::uint64_t shards, Tally& tall
   }
 }
 
+// Products drawn at random, stored in one pass and by the steps.
+constexpr std::uint64_t productDraws = std::uint64_t{1} << 34;
+
+void compareProducts(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
+  std::uint64_t first, last;
+  partOf(productDraws, shard, shards, first, last);
+  for (std::uint64_t index = first; index != last; ++index) {
+    const std::uint64_t draw = mixed(index);
+    const auto n = static_cast<std::uint32_t>(draw % 511 + 1);
+    const auto bits = static_cast<std::uint32_t>(draw / 511 % 64 + 1);
+    std::uint64_t w = (mixed(~index) >> (64 - bits)) | std::uint64_t{1} << (bits - 1);
+    if (index % 8 == 0 && n % 32 < 28) w = exactScales.bound[n % 32] + index / 8 % 2;
+    if (w == 0) continue;
+    ArithmeticFlags flags = 0;
+    const double steps =
+        scaleByPowerOfTen(Extended::fromInteger(w), static_cast<std::int32_t>(n), flags)
+            .toDouble(flags);
+    std::uint64_t stored = 0;
+    const bool taken = scaledUpToDoubleBits(w, n, false, stored);
+    const bool same =
+        taken ? stored == std::bit_cast<std::uint64_t>(steps) : !std::isnormal(steps) || flags != 0;
+    tally.note(same, same ? std::string() : std::to_string(w) + "e" + std::to_string(n));
+  }
+}
+
 void compareQuotients(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
   constexpr auto powers = static_cast<std::uint64_t>(double_unit::largestExactPower);
   std::uint64_t first, last;
@@ -242,7 +274,8 @@ void compareQuotients(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s floats|tokens|digits|quotients|long-quotients SHARD SHARDS\n",
+    std::fprintf(stderr,
+                 "usage: %s floats|tokens|digits|quotients|long-quotients|products SHARD SHARDS\n",
                  argv[0]);
     return 2;
   }
@@ -261,6 +294,8 @@ int main(int argc, char** argv) {
     compareQuotients(shard, shards, tally);
   } else if (std::strcmp(argv[1], "long-quotients") == 0) {
     compareLongQuotients(shard, shards, tally);
+  } else if (std::strcmp(argv[1], "products") == 0) {
+    compareProducts(shard, shards, tally);
   } else {
     return 2;
   }

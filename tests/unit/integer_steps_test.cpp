@@ -4,6 +4,8 @@
 // exactly on the half-way points of each rounding.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -228,6 +230,68 @@ TEST(IntegerSteps, TheSeventeenDecimalsGiveTheArithmeticsInteger) {
         multiply(extendedOf(x), Extended::fromBits(tenToThe17), flags).roundedToUnsigned();
     ASSERT_EQ(roundTimesTenTo17(x), expected) << imageOf(soft::packNormal(x, false));
   }
+}
+
+// Whether w * 10^n to be stored in one pass gives the steps' double, and is
+// refused exactly where that double is no normal one; returns whether the
+// pass took it.
+bool scaledUpAsTheStepsStore(std::uint64_t w, std::uint32_t n) {
+  ArithmeticFlags flags = 0;
+  const Extended scaled =
+      scaleByPowerOfTen(Extended::fromInteger(w), static_cast<std::int32_t>(n), flags);
+  const double steps = scaled.toDouble(flags);
+  std::uint64_t bits = 0;
+  const bool taken = scaledUpToDoubleBits(w, n, w % 2 == 0, bits);
+  const std::string text = std::to_string(w) + "e" + std::to_string(n);
+  EXPECT_EQ(taken, std::isnormal(steps) && flags == 0) << text;
+  if (taken) {
+    EXPECT_EQ(bits, std::bit_cast<std::uint64_t>(w % 2 == 0 ? -steps : steps)) << text;
+  }
+  return taken;
+}
+
+TEST(IntegerSteps, ScaledUpToADoubleIsTheStepsDouble) {
+  // Where the double rounding differs from rounding the product once: the
+  // product on a double's half-way point (4e23) or rounded to 64 bits onto
+  // one, by one small power, after a product that 64 bits hold exactly, and
+  // after one rounded to them; then the largest double, the two sides of
+  // the overflow threshold (the far side on a half-way point, then past
+  // it), and each bound of an exact first product.
+  const struct {
+    std::uint64_t w;
+    std::uint32_t n;
+  } cases[] = {{4, 23},
+               {970991380, 11},
+               {21520280764509, 4},
+               {688, 215},
+               {2492, 100},
+               {84964, 228},
+               {69528013412261331, 284},
+               {5061409278, 155},
+               {1125334870, 50},
+               {17976931348623157, 292},
+               {17976931348623158, 292},
+               {1797693134862315807, 290},
+               {1797693134862315808, 290},
+               {17976931348623159, 292}};
+  for (const auto& c : cases)
+    scaledUpAsTheStepsStore(c.w, c.n);
+  for (std::uint32_t small = 0; small < 28; ++small) {
+    const std::uint64_t bound = exactScales.bound[small];
+    for (const std::uint64_t w : {bound, bound + 1})
+      for (const std::uint32_t middle : {1u, 9u, 15u})
+        if (w != 0)  // 5^0's bound is the largest w
+          scaledUpAsTheStepsStore(w, middle * 32 + small);
+  }
+  std::mt19937_64 random(29);
+  std::size_t taken = 0;
+  for (std::size_t i = 0; i < randomCount() * 10; ++i) {
+    const auto bits = static_cast<int>(random() % 64) + 1;
+    const std::uint64_t w = (random() >> (64 - bits)) | std::uint64_t{1} << (bits - 1);
+    taken += scaledUpAsTheStepsStore(w, static_cast<std::uint32_t>(random() % 511) + 1) ? 1 : 0;
+  }
+  // Up to 10^308 or so the double is a normal one: about three in five of n.
+  EXPECT_GE(taken, randomCount() * 10 * 55 / 100);
 }
 
 }  // namespace

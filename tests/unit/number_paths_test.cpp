@@ -130,7 +130,9 @@ TEST(ReadingPath, AValueFarBelowTheDoublesIsAZeroOnlyWhereItIsToBeStored) {
 // steps hold exactly, a quotient of an integer below 2^53 (mended where it
 // lands on a half-way point). Where the unit holds doubles wider, such a
 // quotient in integers alone; and on every unit a quotient of an integer
-// from 2^53 on, where its screen tells the double. The steps for the rest.
+// from 2^53 on, where its screen tells the double, and any other product
+// by 10^1 .. 10^511 whose double is a normal one, in one pass. The steps
+// for the rest.
 TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
   struct StoreCase {
     const char* token;
@@ -138,6 +140,7 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
     NumberPath steps;           // the path otherwise
     bool quotient;              // by 10^1 .. 10^22 of an integer below 2^53: in integers alone
     bool longQuotient = false;  // the same of an integer from 2^53 on, outside the band
+    bool scaledUp = false;      // by 10^1 .. 10^511 to a normal double, in integers
   };
   constexpr NumberPath shortSteps = NumberPath::readShortInIntegers;
   constexpr NumberPath scaledSteps = NumberPath::readScaledInIntegers;
@@ -160,9 +163,13 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
       {"1e15", true, scaledSteps, false},
       {"-2.5e-3", true, scaledSteps, true},
       {"75557863725e12", true, scaledSteps, false},  // the largest exact product by 10^12
-      {"75557863726e12", false, scaledSteps, false},
+      {"75557863726e12", false, scaledSteps, false, false, true},
       {"1e22", true, scaledSteps, false},
-      {"1e23", false, scaledSteps, false},
+      {"1e23", false, scaledSteps, false, false, true},
+      {"-1.7976931348623157e308", false, scaledSteps, false, false, true},  // the largest double
+      {"9999999999999999999e280", false, scaledSteps, false, false, true},  // 10^24 rounded first
+      {"0e300", false, scaledSteps, false},
+
       {"1e-22", true, scaledSteps, true},
       {"1e-23", false, scaledSteps, false},
       {"2877e-6", true, scaledSteps, true},
@@ -181,7 +188,9 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
         << c.token;
     EXPECT_EQ(counts.taken(NumberPath::readLongQuotientInIntegers), c.longQuotient ? 1u : 0u)
         << c.token;
-    EXPECT_EQ(counts.taken(c.steps), byTheUnit || inIntegersAlone || c.longQuotient ? 0u : 1u)
+    EXPECT_EQ(counts.taken(NumberPath::readScaledUpInIntegers), c.scaledUp ? 1u : 0u) << c.token;
+    EXPECT_EQ(counts.taken(c.steps),
+              byTheUnit || inIntegersAlone || c.longQuotient || c.scaledUp ? 0u : 1u)
         << c.token;
     const auto steps = reference::parse<Extended>(c.token);
     ArithmeticFlags flags = 0;
@@ -248,16 +257,19 @@ TEST(ReadingPath, InIntegersTheDoubleUnitOnlyForExactResults) {
 
 // A token of a text of many, its integer from 2^53 on: in either form,
 // the long quotient where the screen tells the double, the steps in its
-// band and beyond 10^22; the steps' double each time.
+// band and beyond 10^22; a product in one pass; the steps' double each
+// time.
 TEST(ReadingPath, ATokenOfATextTakesTheLongQuotientInEitherForm) {
   struct Case {
     const char* token;
     bool longQuotient;
+    bool scaledUp = false;
   };
-  for (const Case c : {Case{"0.12345678901234567", true}, Case{"12345678901234567e-17", true},
-                       Case{"-9999999999999999999e-19", true}, Case{"9007199254740991.5", false},
-                       Case{"90071992547409915e-1", false}, Case{"12345678901234567e-23", false},
-                       Case{"12345678901234567e17", false}}) {
+  for (const Case c :
+       {Case{"0.12345678901234567", true}, Case{"12345678901234567e-17", true},
+        Case{"-9999999999999999999e-19", true}, Case{"9007199254740991.5", false},
+        Case{"90071992547409915e-1", false}, Case{"12345678901234567e-23", false},
+        Case{"12345678901234567e17", false, true}, Case{"-1.7976931348623157e308", false, true}}) {
     const auto* const text = reinterpret_cast<const std::uint8_t*>(c.token);
     const std::uint8_t* end = nullptr;
     const PathCounts counts;
@@ -265,6 +277,7 @@ TEST(ReadingPath, ATokenOfATextTakesTheLongQuotientInEitherForm) {
         parseRealTokenToStoreInIntegers(text, text + std::strlen(c.token), end);
     EXPECT_EQ(counts.taken(NumberPath::readLongQuotientInIntegers), c.longQuotient ? 1u : 0u)
         << c.token;
+    EXPECT_EQ(counts.taken(NumberPath::readScaledUpInIntegers), c.scaledUp ? 1u : 0u) << c.token;
     const auto steps = reference::parse<Extended>(c.token);
     ArithmeticFlags flags = 0;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(stored.value),
