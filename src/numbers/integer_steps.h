@@ -118,18 +118,18 @@ inline bool scaledUpToDoubleBits(std::uint64_t w, std::uint32_t n, bool negative
   assert(w != 0 && n >= 1 && n < 512);
   const std::uint32_t small = n % 32;
   const std::uint32_t middle = n / 32;
-  if (middle == 0)
-    return soft::wideToNormalDoubleBits(
-        soft::product(soft::unpackInteger(w), unpackedPower(powers::small[small])), negative, bits);
-  Unpacked x;
-  if (small < 28 && w <= exactScales.bound[small]) {
-    x = soft::unpackInteger(w * exactScales.five[small]);
-    x.exponent += static_cast<std::int32_t>(small);
-  } else {
-    x = multiplyInIntegers(soft::unpackInteger(w), unpackedPower(powers::small[small]));
+  Unpacked x = soft::unpackInteger(w);
+  ExtendedBits last = powers::small[small];
+  if (middle != 0) {
+    if (small < 28 && w <= exactScales.bound[small]) {
+      x = soft::unpackInteger(w * exactScales.five[small]);
+      x.exponent += static_cast<std::int32_t>(small);
+    } else {
+      x = multiplyInIntegers(x, unpackedPower(last));
+    }
+    last = powers::middle[middle];
   }
-  return soft::wideToNormalDoubleBits(soft::product(x, unpackedPower(powers::middle[middle])),
-                                      negative, bits);
+  return soft::wideToNormalDoubleBits(soft::product(x, unpackedPower(last)), negative, bits);
 }
 
 // The same, false with x unspecified where the result left the normal range.

@@ -223,8 +223,8 @@ inline bool wideToNormalDoubleBits(Wide v, bool negative, std::uint64_t& bits) {
   const std::int32_t exponent = v.exponent - static_cast<std::int32_t>(clear);
   const auto fieldLessOne = static_cast<std::uint32_t>(exponent + 1022);
   if (fieldLessOne > 2045) return false;  // below 2^-1022 or from 2^1024 on
-  const std::uint64_t significand =
-      (v.words.high >> (11 - clear)) + ((v.words.high >> (10 - clear)) & 1);
+  // The 53 bits and the one below them, rounded by that one: (x + 1) / 2.
+  const std::uint64_t significand = ((v.words.high >> (10 - clear)) + 1) >> 1;
   const std::uint64_t magnitude = (std::uint64_t{fieldLessOne} << 52) + significand;
   if (magnitude >= 0x7FF0'0000'0000'0000u) return false;  // rounded up to 2^1024
   bits = (negative ? topBit : 0) | magnitude;
