@@ -151,8 +151,10 @@ inline const std::uint8_t* scanExponentTo(const std::uint8_t* at, const std::uin
     if (negativeExponent) exponent = -exponent;
   }
   std::int64_t n = exponent - fractionDigits;
-  if (n > scaleLimit) n = scaleLimit;
-  if (n < -scaleLimit) n = -scaleLimit;
+  // Held within the limit by one test, seldom met: two conditional moves
+  // here would hold up every scale, and the power it looks up.
+  if (static_cast<std::uint64_t>(n + scaleLimit) > 2 * std::uint64_t{scaleLimit}) [[unlikely]]
+    n = n > 0 ? scaleLimit : -scaleLimit;
   scale = static_cast<std::int32_t>(n);
   return nullptr;
 }
