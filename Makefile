@@ -108,8 +108,8 @@ bench:
 # written at five fields, every token of up to 7 bytes over 0-9 . + - e E
 # read, by both ways, alone and as a token of a text, every word of eight
 # digits, every quotient of an integer below 2^30 by 10^1 to 10^22, and
-# 2^33 quotients of integers from 2^53 on and 2^34 products by 10^1 to
-# 10^511, drawn at random, in shards over all the cores.
+# 2^33 quotients of integers from 2^53 on, 2^34 products by 10^1 to 10^511
+# and 2^32 texts of 20 digits, drawn at random, in shards over all the cores.
 differential:
 	@$(ENSURE) program test
 	@$(MAKE) --no-print-directory build PRESET=$(PRESET)
@@ -121,6 +121,7 @@ differential:
 	tests/exhaustive/run ./build/$(PRESET)/tests/exhaustive_differential quotients
 	tests/exhaustive/run ./build/$(PRESET)/tests/exhaustive_differential long-quotients
 	tests/exhaustive/run ./build/$(PRESET)/tests/exhaustive_differential products
+	tests/exhaustive/run ./build/$(PRESET)/tests/exhaustive_differential twenty-digits
 
 # clang-tidy over the program's sources that this build compiles and the
 # headers they include (the Windows layer is built by the windows preset:

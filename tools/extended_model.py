@@ -337,6 +337,11 @@ FIXED_TOKENS = [
     # rounded one; the largest double and past it.
     "4e23", "970991380e11", "688e215", "2492e100", "69528013412261331e284", "5061409278e155",
     "-1.7976931348623157e308", "17976931348623158e292",
+    # 20 digits at a scale of 0, stored from their value: next to a half-way
+    # point (the three values left to the steps), past 2^64, the point among them.
+    "83623675779371376643", "62818661760517787652", "85793210444592472060",
+    "18446744073709551617", "-1844674407370955161.6e1", "12345678.901234567890e12",
+    "98765432000000000000",
 ]
 
 

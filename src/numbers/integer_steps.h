@@ -6,6 +6,7 @@
 // normal range says so, and the caller takes the arithmetic's own path.
 #pragma once
 
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -130,6 +131,36 @@ inline bool scaledUpToDoubleBits(std::uint64_t w, std::uint32_t n, bool negative
     last = powers::middle[middle];
   }
   return soft::wideToNormalDoubleBits(soft::product(x, unpackedPower(last)), negative, bits);
+}
+
+// The double that the digit steps store for 20 digits at a scale of 0, from
+// S, the digits' value (below 10^20 < 2^67, in two words). The first 19
+// digits are an exact integer v; the last step rounds v * 10 to 64 bits,
+// then that plus the digit d, and the store rounds to 53: a triple
+// rounding. Below 2^64 both steps are exact, and the store rounds S once.
+// From 2^64 on, let u be a 64-bit unit of S's binade and H the top 64 bits
+// of S, t = H mod 2^11: each step moves the value by at most u / 2, so the
+// steps' value lies within u of S (within 3u / 2 where a step crosses a
+// power of two, which only an S next to one, t near 0 or 0x7FF, meets).
+// A half-way point between doubles, at t = 0x400 with nothing below, lies
+// within u of S only where t is 0x3FF, 0x400 or 0x401; for any other t no
+// half-way point lies between S and the steps' value, and the double is
+// H's top 53 bits rounded by the bit below them. Those three t are left to
+// the steps: false.
+inline bool twentyDigitsToDoubleBits(Words s, bool negative, std::uint64_t& bits) {
+  const std::uint64_t sign = negative ? soft::topBit : 0;
+  if (s.high == 0) {
+    bits = s.low == 0 ? sign : soft::normalDoubleBits(soft::unpackInteger(s.low), negative);
+    return true;
+  }
+  assert(s.high < 8);
+  const auto width = static_cast<unsigned>(std::bit_width(s.high));  // 1 to 3
+  const std::uint64_t high = (s.high << (64 - width)) | (s.low >> width);
+  if ((high & 0x7FF) - 0x3FF <= 2) return false;
+  const std::uint64_t significand = ((high >> 10) + 1) >> 1;
+  // H * 2^width: the double's exponent 63 + width, its field less one 1085 + width.
+  bits = sign | ((std::uint64_t{1085 + width} << 52) + significand);
+  return true;
 }
 
 // The same, false with x unspecified where the result left the normal range.

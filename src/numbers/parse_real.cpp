@@ -193,6 +193,24 @@ inline bool scaledUpToDouble(std::uint64_t w, std::int32_t n, bool negative, std
   return true;
 }
 
+// 20 digits to be stored at a scale of 0, the first eight before any point,
+// as 20-digit integers are (57482338707189014917): the steps' double where
+// the digits' value tells it (integer_steps.h); false for any other. The
+// scan's integer is that value's low word; its high word is that of the
+// first eight digits times 10^12, and one more where the low word wrapped
+// past the product's, the other twelve digits adding less than 2^64.
+inline bool twentyDigitsToDouble(const MantissaScan& mantissa, std::int32_t scale,
+                                 std::uint64_t& bits) {
+  if (mantissa.digits != digitsThatAlwaysFit + 1 || scale != 0 ||
+      mantissa.digits - mantissa.fractionDigits < 8)
+    return false;
+  const Words first = multiplyWide(valueOfEightDigits(mantissa.digitsStart), 1'000'000'000'000);
+  const Words value{first.high + (mantissa.integer < first.low ? 1 : 0), mantissa.integer};
+  if (!twentyDigitsToDoubleBits(value, mantissa.negative, bits)) return false;
+  notePath(NumberPath::readTwentyDigitsInIntegers);
+  return true;
+}
+
 // A scanned token but the commonest: in integers where every step stays in
 // the normal range, else step by step.
 template <Reading reading>
@@ -207,6 +225,10 @@ template <Reading reading>
       return {mantissa.negative ? -stored : stored};
   }
   if (mantissa.digits > digitsThatAlwaysFit) {
+    if constexpr (reading != Reading::exact) {
+      if (std::uint64_t bits; twentyDigitsToDouble(mantissa, exponent.scale, bits))
+        return {std::bit_cast<double>(bits)};
+    }
     const Unpacked value =
         longDigitsInIntegers(mantissa.digitsStart, mantissa.digitsStop,
                              mantissa.digits - mantissa.fractionDigits, exponent.scale);

@@ -18,6 +18,7 @@ enum class NumberPath : std::uint8_t {
   readQuotientInIntegers,      // to store, either form: w / 10^f, w below 2^53, in integers alone
   readLongQuotientInIntegers,  // the same for a w from 2^53 on, where its screen tells the double
   readScaledUpInIntegers,      // up to 19 digits by 10^1 .. 10^511, to a normal double in one pass
+  readTwentyDigitsInIntegers,  // to store, 20 digits at a scale of 0, their double from their value
   readLongInIntegers,          // more than 19 digits
   readStepByStep,              // the arithmetic digit by digit: any other text or value
   readRefusedUnread,           // a text too long for its positions, refused unread

@@ -28,7 +28,11 @@
 //                        drawn at random, one in eight at the bound of an
 //                        exact first product or next to it, stored in one
 //                        pass and by the steps: the same double, and
-//                        refused only where it is no normal one.
+//                        refused only where it is no normal one;
+//   twenty-digits SHARD SHARDS  2^32 texts of 20 digits drawn at random, one
+//                        in eight with its last twelve digits 0, the point
+//                        among them or none, at a scale of 0 mostly, read
+//                        to be stored by both ways and exactly, then stored.
 // Prints what it compared and what differed; exits 1 on any difference.
 #include <bit>
 #include <cmath>
@@ -251,6 +255,45 @@ void compareProducts(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
   }
 }
 
+constexpr std::uint64_t twentyDigitDraws = std::uint64_t{1} << 32;
+
+void compareTwentyDigits(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
+  std::uint64_t first, last;
+  partOf(twentyDigitDraws, shard, shards, first, last);
+  for (std::uint64_t index = first; index != last; ++index) {
+    const std::uint64_t draw = mixed(index);
+    char text[40];
+    std::uint64_t high = mixed(~index) % 100'000'000;
+    std::uint64_t low = draw % 1'000'000'000'000;
+    if (index % 8 == 0) low = 0;
+    // The point after digit 8 to 20, or none (21); a scale of 0 but one in eight.
+    const auto point = static_cast<int>(draw / 1'000'000'000'000 % 14 + 8);
+    int length = 0;
+    char digits[21];
+    for (int i = 19; i >= 12; --i, high /= 10)
+      digits[i - 12] = static_cast<char>('0' + high % 10);
+    for (int i = 19; i >= 8; --i, low /= 10)
+      digits[i] = static_cast<char>('0' + low % 10);
+    if (index % 5 == 0) text[length++] = '-';
+    for (int i = 0; i < 20; ++i) {
+      if (i == point) text[length++] = '.';
+      text[length++] = digits[i];
+    }
+    const int fraction = point < 20 ? 20 - point : 0;
+    const int exponent = index % 8 == 1 ? fraction + 1 : fraction;
+    if (exponent != 0) length += std::snprintf(text + length, 8, "e%d", exponent);
+    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(text);
+    const auto size = static_cast<std::uint32_t>(length);
+    ArithmeticFlags flags = 0;
+    const std::uint64_t steps =
+        std::bit_cast<std::uint64_t>(parseReal(bytes, size).value.toDouble(flags));
+    const bool same =
+        std::bit_cast<std::uint64_t>(parseRealToStore(bytes, size).value) == steps &&
+        std::bit_cast<std::uint64_t>(parseRealToStoreInIntegers(bytes, size).value) == steps;
+    tally.note(same, same ? std::string() : std::string(text, size));
+  }
+}
+
 void compareQuotients(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
   constexpr auto powers = static_cast<std::uint64_t>(double_unit::largestExactPower);
   std::uint64_t first, last;
@@ -275,7 +318,8 @@ void compareQuotients(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(stderr,
-                 "usage: %s floats|tokens|digits|quotients|long-quotients|products SHARD SHARDS\n",
+                 "usage: %s floats|tokens|digits|quotients|long-quotients|products|twenty-digits "
+                 "SHARD SHARDS\n",
                  argv[0]);
     return 2;
   }
@@ -296,6 +340,8 @@ int main(int argc, char** argv) {
     compareLongQuotients(shard, shards, tally);
   } else if (std::strcmp(argv[1], "products") == 0) {
     compareProducts(shard, shards, tally);
+  } else if (std::strcmp(argv[1], "twenty-digits") == 0) {
+    compareTwentyDigits(shard, shards, tally);
   } else {
     return 2;
   }

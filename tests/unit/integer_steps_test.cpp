@@ -294,5 +294,61 @@ TEST(IntegerSteps, ScaledUpToADoubleIsTheStepsDouble) {
   EXPECT_GE(taken, randomCount() * 10 * 55 / 100);
 }
 
+// A value of 20 digits from its text, in two words.
+Words wordsOf(const char* digits) {
+  __extension__ using Wide = unsigned __int128;
+  Wide value = 0;
+  for (const char* at = digits; *at != '\0'; ++at)
+    value = value * 10 + static_cast<unsigned>(*at - '0');
+  return {static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value)};
+}
+
+// Whether 20 digits of value S, stored at once, give the digit steps'
+// double: their first 19 as an exact integer v, then v * 10 + d, each
+// operation rounded. Returns whether they were taken at once.
+bool twentyDigitsAsTheStepsStore(Words s, bool negative) {
+  __extension__ using Wide = unsigned __int128;
+  const Wide value = (Wide{s.high} << 64) | s.low;
+  ArithmeticFlags flags = 0;
+  const double steps = Extended::fromInteger(static_cast<std::uint64_t>(value / 10))
+                           .timesTenPlus(static_cast<unsigned>(value % 10), flags)
+                           .toDouble(flags);
+  std::uint64_t bits = 0;
+  const bool taken = twentyDigitsToDoubleBits(s, negative, bits);
+  if (taken) {
+    EXPECT_EQ(bits, std::bit_cast<std::uint64_t>(negative ? -steps : steps))
+        << s.high << ":" << s.low;
+  }
+  return taken;
+}
+
+TEST(IntegerSteps, TwentyDigitsGiveTheStepsDouble) {
+  // Where rounding the digits' value once differs from the steps, the 11
+  // bits below the double's 53 at 0x3FF, 0x400 and 0x401; the edges of the
+  // words and of each binade; the largest and a zero.
+  for (const char* digits : {"83623675779371376643", "62818661760517787652", "85793210444592472060",
+                             "22325419502720018433", "19315166955624978431", "46074399376370503681",
+                             "18446744073709551615", "18446744073709551616", "18446744073709551617",
+                             "36893488147419103231", "36893488147419103232", "73786976294838206463",
+                             "73786976294838206464", "99999999999999999999", "10000000000000000000",
+                             "00000000000000000000", "00000000000000000001"})
+    for (const bool negative : {false, true})
+      twentyDigitsAsTheStepsStore(wordsOf(digits), negative);
+  std::mt19937_64 random(31);
+  std::size_t taken = 0;
+  __extension__ using Wide = unsigned __int128;
+  const Wide tenTo20 = Wide{100'000'000'000'000'000} * 1'000;
+  for (std::size_t i = 0; i < randomCount() * 10; ++i) {
+    const Wide value = ((Wide{random()} << 64) | random()) % tenTo20;
+    taken += twentyDigitsAsTheStepsStore(
+                 {static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value)},
+                 i % 2 == 0)
+                 ? 1
+                 : 0;
+  }
+  // Three values of t in 2048 are left to the steps.
+  EXPECT_GE(taken, randomCount() * 10 * 99 / 100);
+}
+
 }  // namespace
 }  // namespace max3

@@ -131,8 +131,8 @@ TEST(ReadingPath, AValueFarBelowTheDoublesIsAZeroOnlyWhereItIsToBeStored) {
 // lands on a half-way point). Where the unit holds doubles wider, such a
 // quotient in integers alone; and on every unit a quotient of an integer
 // from 2^53 on, where its screen tells the double, and any other product
-// by 10^1 .. 10^511 whose double is a normal one, in one pass. The steps
-// for the rest.
+// by 10^1 .. 10^511 whose double is a normal one, in one pass, and 20
+// digits at a scale of 0 from their value. The steps for the rest.
 TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
   struct StoreCase {
     const char* token;
@@ -141,7 +141,9 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
     bool quotient;              // by 10^1 .. 10^22 of an integer below 2^53: in integers alone
     bool longQuotient = false;  // the same of an integer from 2^53 on, outside the band
     bool scaledUp = false;      // by 10^1 .. 10^511 to a normal double, in integers
+    bool twentyDigits = false;  // 20 digits at a scale of 0, the double from their value
   };
+  constexpr NumberPath longSteps = NumberPath::readLongInIntegers;
   constexpr NumberPath shortSteps = NumberPath::readShortInIntegers;
   constexpr NumberPath scaledSteps = NumberPath::readScaledInIntegers;
   const StoreCase cases[] = {
@@ -169,6 +171,13 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
       {"-1.7976931348623157e308", false, scaledSteps, false, false, true},  // the largest double
       {"9999999999999999999e280", false, scaledSteps, false, false, true},  // 10^24 rounded first
       {"0e300", false, scaledSteps, false},
+      {"57482338707189014917", false, longSteps, false, false, false, true},
+      {"-1844674407370955161.6e1", false, longSteps, false, false, false, true},
+      {"98765432000000000000", false, longSteps, false, false, false, true},  // 12 zeros last
+      {"83623675779371376643", false, longSteps, false},         // next to a half-way point
+      {"1234567.8901234567890123e16", false, longSteps, false},  // more than 20 digits
+      {"1234567.8901234567890e12", false, longSteps, false},     // at a scale of -1
+      {"1234567.8901234567890e13", false, longSteps, false},     // the point among the eight
 
       {"1e-22", true, scaledSteps, true},
       {"1e-23", false, scaledSteps, false},
@@ -189,8 +198,11 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
     EXPECT_EQ(counts.taken(NumberPath::readLongQuotientInIntegers), c.longQuotient ? 1u : 0u)
         << c.token;
     EXPECT_EQ(counts.taken(NumberPath::readScaledUpInIntegers), c.scaledUp ? 1u : 0u) << c.token;
-    EXPECT_EQ(counts.taken(c.steps),
-              byTheUnit || inIntegersAlone || c.longQuotient || c.scaledUp ? 0u : 1u)
+    EXPECT_EQ(counts.taken(NumberPath::readTwentyDigitsInIntegers), c.twentyDigits ? 1u : 0u)
+        << c.token;
+    EXPECT_EQ(
+        counts.taken(c.steps),
+        byTheUnit || inIntegersAlone || c.longQuotient || c.scaledUp || c.twentyDigits ? 0u : 1u)
         << c.token;
     const auto steps = reference::parse<Extended>(c.token);
     ArithmeticFlags flags = 0;
