@@ -109,7 +109,16 @@ template <DigitSteps steps = DigitSteps::byByte, DigitSteps fractionSteps = step
   if (at != end && (*at == '-' || *at == '+')) scan.negative = *at++ == '-';
   scan.digitsStart = at;
   std::uint64_t integer = 0;
-  at = scanDigits<steps>(at, end, integer);
+  unsigned first;
+  if (steps == DigitSteps::eightAtATime && end - at >= 2 && at[1] == '.' &&
+      (first = static_cast<unsigned>(at[0]) - '0') <= 9) {
+    // One digit before the point, as an exponent form has it: no word of
+    // eight to try first.
+    integer = first;
+    ++at;
+  } else {
+    at = scanDigits<steps>(at, end, integer);
+  }
   scan.digits = at - scan.digitsStart;
   scan.fractionDigits = 0;
   if (at != end && *at == '.') {
