@@ -211,7 +211,9 @@ inline double quotient(std::uint64_t w, std::int32_t f) {
 inline double quotientInIntegers(std::uint64_t w, std::int32_t f) {
   assert(w >= 1 && w < unitIntegers && f >= 1 && f <= largestExactPower);
   const QuotientScreen p = screenOf(w, f);
-  return quotientOf(nearAHalf(p) ? bandSignificand(w, f, p) : nearestSignificand(p), f, p);
+  if (nearAHalf(p)) [[unlikely]]
+    return quotientOf(bandSignificand(w, f, p), f, p);
+  return quotientOf(nearestSignificand(p), f, p);
 }
 
 // (10) From 2^53 on. For 2^53 <= w < 2^64 (17 to 19 digits, as a double

@@ -312,6 +312,9 @@ template <Reading reading>
     }
   }
   if constexpr (reading != Reading::exact && !byTheDoubleUnit<reading>) {
+    // At most 19 decimals, as above.
+    if (scan.fractionDigits < 0 || scan.fractionDigits > digitsThatAlwaysFit)
+      __builtin_unreachable();
     if (const std::optional<double> stored =
             quotientInIntegers(scan.integer, -static_cast<std::int32_t>(scan.fractionDigits)))
       return {scan.negative ? -*stored : *stored};
