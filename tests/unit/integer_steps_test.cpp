@@ -294,30 +294,33 @@ TEST(IntegerSteps, ScaledUpToADoubleIsTheStepsDouble) {
   EXPECT_GE(taken, randomCount() * 10 * 55 / 100);
 }
 
-// A value of 20 digits from its text, in two words.
-Words wordsOf(const char* digits) {
-  __extension__ using Wide = unsigned __int128;
-  Wide value = 0;
-  for (const char* at = digits; *at != '\0'; ++at)
-    value = value * 10 + static_cast<unsigned>(*at - '0');
-  return {static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value)};
+// 20 digits as the steps take them: the first 19 an integer v, then d.
+struct TwentyDigits {
+  std::uint64_t v;
+  unsigned d;
+};
+TwentyDigits twentyDigitsOf(const char* digits) {
+  TwentyDigits value{0, static_cast<unsigned>(digits[19] - '0')};
+  for (int i = 0; i < 19; ++i)
+    value.v = value.v * 10 + static_cast<unsigned>(digits[i] - '0');
+  return value;
 }
 
-// Whether 20 digits of value S, stored at once, give the digit steps'
-// double: their first 19 as an exact integer v, then v * 10 + d, each
-// operation rounded. Returns whether they were taken at once.
-bool twentyDigitsAsTheStepsStore(Words s, bool negative) {
-  __extension__ using Wide = unsigned __int128;
-  const Wide value = (Wide{s.high} << 64) | s.low;
+// Whether 20 digits, stored at once from their value S = v * 10 + d, give
+// the digit steps' double: v * 10, then plus d, each rounded, then stored.
+// Returns whether they were taken at once.
+bool twentyDigitsAsTheStepsStore(TwentyDigits digits, bool negative) {
   ArithmeticFlags flags = 0;
-  const double steps = Extended::fromInteger(static_cast<std::uint64_t>(value / 10))
-                           .timesTenPlus(static_cast<unsigned>(value % 10), flags)
-                           .toDouble(flags);
+  const double steps =
+      Extended::fromInteger(digits.v).timesTenPlus(digits.d, flags).toDouble(flags);
+  Words value = multiplyWide(digits.v, 10);
+  value.low += digits.d;
+  value.high += value.low < digits.d ? 1 : 0;
   std::uint64_t bits = 0;
-  const bool taken = twentyDigitsToDoubleBits(s, negative, bits);
+  const bool taken = twentyDigitsToDoubleBits(value, negative, bits);
   if (taken) {
     EXPECT_EQ(bits, std::bit_cast<std::uint64_t>(negative ? -steps : steps))
-        << s.high << ":" << s.low;
+        << digits.v << digits.d;
   }
   return taken;
 }
@@ -333,18 +336,13 @@ TEST(IntegerSteps, TwentyDigitsGiveTheStepsDouble) {
                              "73786976294838206464", "99999999999999999999", "10000000000000000000",
                              "00000000000000000000", "00000000000000000001"})
     for (const bool negative : {false, true})
-      twentyDigitsAsTheStepsStore(wordsOf(digits), negative);
+      twentyDigitsAsTheStepsStore(twentyDigitsOf(digits), negative);
   std::mt19937_64 random(31);
   std::size_t taken = 0;
-  __extension__ using Wide = unsigned __int128;
-  const Wide tenTo20 = Wide{100'000'000'000'000'000} * 1'000;
   for (std::size_t i = 0; i < randomCount() * 10; ++i) {
-    const Wide value = ((Wide{random()} << 64) | random()) % tenTo20;
-    taken += twentyDigitsAsTheStepsStore(
-                 {static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value)},
-                 i % 2 == 0)
-                 ? 1
-                 : 0;
+    const TwentyDigits digits{random() % 10'000'000'000'000'000'000u,
+                              static_cast<unsigned>(random() % 10)};
+    taken += twentyDigitsAsTheStepsStore(digits, i % 2 == 0) ? 1 : 0;
   }
   // Three values of t in 2048 are left to the steps.
   EXPECT_GE(taken, randomCount() * 10 * 99 / 100);
