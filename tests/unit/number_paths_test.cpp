@@ -197,12 +197,16 @@ TEST(ReadingPath, ToBeStoredTheDoubleUnitOnlyWhereItGivesTheStepsDouble) {
         << c.token;
     EXPECT_EQ(counts.taken(NumberPath::readLongQuotientInIntegers), c.longQuotient ? 1u : 0u)
         << c.token;
-    EXPECT_EQ(counts.taken(NumberPath::readScaledUpInIntegers), c.scaledUp ? 1u : 0u) << c.token;
+    // A product the unit would give, where it holds doubles wider, is
+    // scaled up in integers too.
+    const bool product = c.byTheUnit && c.steps == scaledSteps && !c.quotient;
+    const bool scaledUp = c.scaledUp || (product && !double_unit::unitRoundsOnce);
+    EXPECT_EQ(counts.taken(NumberPath::readScaledUpInIntegers), scaledUp ? 1u : 0u) << c.token;
     EXPECT_EQ(counts.taken(NumberPath::readTwentyDigitsInIntegers), c.twentyDigits ? 1u : 0u)
         << c.token;
     EXPECT_EQ(
         counts.taken(c.steps),
-        byTheUnit || inIntegersAlone || c.longQuotient || c.scaledUp || c.twentyDigits ? 0u : 1u)
+        byTheUnit || inIntegersAlone || c.longQuotient || scaledUp || c.twentyDigits ? 0u : 1u)
         << c.token;
     const auto steps = reference::parse<Extended>(c.token);
     ArithmeticFlags flags = 0;
