@@ -119,14 +119,16 @@ inline bool scaledUpToDoubleBits(std::uint64_t w, std::uint32_t n, bool negative
   assert(w != 0 && n >= 1 && n < 512);
   const std::uint32_t small = n % 32;
   const std::uint32_t middle = n / 32;
-  Unpacked x = soft::unpackInteger(w);
   ExtendedBits last = powers::small[small];
-  if (middle != 0) {
+  Unpacked x;
+  if (middle == 0) {
+    x = soft::unpackInteger(w);
+  } else {
     if (small < 28 && w <= exactScales.bound[small]) {
       x = soft::unpackInteger(w * exactScales.five[small]);
       x.exponent += static_cast<std::int32_t>(small);
     } else {
-      x = multiplyInIntegers(x, unpackedPower(last));
+      x = multiplyInIntegers(soft::unpackInteger(w), unpackedPower(last));
     }
     last = powers::middle[middle];
   }
