@@ -88,15 +88,15 @@ template <DigitSteps steps>
       at += 8;
     }
   }
-  // Counted up to 0 from the end, so that one step's test of the bytes left
-  // is the increment's own.
-  std::ptrdiff_t i = at - end;
+  // Each byte is read from where the run starts, not from its end, so that
+  // no read waits for the text's length: only the test of the bytes left
+  // does, and that is a branch.
   unsigned digit;
-  while (i != 0 && (digit = static_cast<unsigned>(end[i]) - '0') <= 9) {
+  while (at != end && (digit = static_cast<unsigned>(*at) - '0') <= 9) {
     integer = integer * 10 + digit;
-    ++i;
+    ++at;
   }
-  return end + i;
+  return at;
 }
 
 // The sign, the digits and the point: returns where they stop. The digits
@@ -150,13 +150,12 @@ inline const std::uint8_t* scanExponentTo(const std::uint8_t* at, const std::uin
     bool negativeExponent = false;
     if (++at != end && (*at == '-' || *at == '+')) negativeExponent = *at++ == '-';
     if (at == end) return at;
-    // Counted up to 0 from the end, as the digit runs are.
-    std::ptrdiff_t i = at - end;
+    // Read from where the digits start, as the digit runs are.
     do {
-      const unsigned digit = static_cast<unsigned>(end[i]) - '0';
-      if (digit > 9) return end + i;
+      const unsigned digit = static_cast<unsigned>(*at) - '0';
+      if (digit > 9) return at;
       if (exponent < exponentCeiling) exponent = exponent * 10 + digit;
-    } while (++i != 0);
+    } while (++at != end);
     if (negativeExponent) exponent = -exponent;
   }
   std::int64_t n = exponent - fractionDigits;
