@@ -336,8 +336,8 @@ inline bool isShort(const MantissaScan& scan) {
 }
 
 // From this length on a text is scanned eight digits a step where it can be.
-// Below it a run holds at most 15 digits, few enough that the byte steps,
-// with no test of the bytes left, are as quick.
+// Below it a run holds at most 15 digits, and the byte steps take them
+// without trying a word of eight first.
 constexpr std::uint32_t longText = 16;
 
 template <Reading reading>
