@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "double_unit.h"
 #include "path_probe.h"
 #include "power_of_ten.h"
 #include "power_tables.h"
@@ -91,29 +92,12 @@ inline Unpacked scaledInIntegers(Unpacked x, std::int32_t n) {
   return n == 0 ? x : scaledInIntegersInSteps(x, n);
 }
 
-// 5^k for k up to 27, the last below 2^63, and the largest w whose product
-// by it fits 64 bits: there w * 10^k = w * 5^k * 2^k is exact in the
-// extended format, as the table's 10^k is.
-struct ExactScales {
-  std::uint64_t five[28];
-  std::uint64_t bound[28];
-};
-inline constexpr ExactScales exactScales = [] {
-  ExactScales table{};
-  std::uint64_t five = 1;
-  for (std::uint32_t k = 0; k < 28; ++k) {
-    table.five[k] = five;
-    table.bound[k] = UINT64_MAX / five;
-    five *= 5;
-  }
-  return table;
-}();
-
 // w * 10^n to be stored, for 1 <= w < 2^64 and 1 <= n < 512: the double of
 // the steps' w * 10^(n mod 32) * 10^(32 j), each product rounded to 64
 // bits, the last then to 53 in the same pass; false where that double is
 // no normal one. Before a second product, a first that 64 bits hold
-// exactly (w * 5^k below 2^64) is one integer product and no rounding.
+// exactly (w * 5^k below 2^64, k up to 22, double_unit.h's bound) is one
+// integer product and no rounding.
 inline bool scaledUpToDoubleBits(std::uint64_t w, std::uint32_t n, bool negative,
                                  std::uint64_t& bits) {
   assert(w != 0 && n >= 1 && n < 512);
@@ -124,8 +108,8 @@ inline bool scaledUpToDoubleBits(std::uint64_t w, std::uint32_t n, bool negative
   if (middle == 0) {
     x = soft::unpackInteger(w);
   } else {
-    if (small < 28 && w <= exactScales.bound[small]) {
-      x = soft::unpackInteger(w * exactScales.five[small]);
+    if (small <= double_unit::largestExactPower && w <= double_unit::exactProducts.bound[small]) {
+      x = soft::unpackInteger(w * double_unit::fives.power[small]);
       x.exponent += static_cast<std::int32_t>(small);
     } else {
       x = multiplyInIntegers(soft::unpackInteger(w), unpackedPower(last));

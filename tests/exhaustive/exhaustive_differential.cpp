@@ -241,7 +241,8 @@ void compareProducts(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
     const auto n = static_cast<std::uint32_t>(draw % 511 + 1);
     const auto bits = static_cast<std::uint32_t>(draw / 511 % 64 + 1);
     std::uint64_t w = (mixed(~index) >> (64 - bits)) | std::uint64_t{1} << (bits - 1);
-    if (index % 8 == 0 && n % 32 < 28) w = exactScales.bound[n % 32] + index / 8 % 2;
+    if (index % 8 == 0 && n % 32 <= double_unit::largestExactPower)
+      w = double_unit::exactProducts.bound[n % 32] + index / 8 % 2;
     if (w == 0) continue;
     ArithmeticFlags flags = 0;
     const double steps =

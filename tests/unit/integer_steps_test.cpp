@@ -276,12 +276,12 @@ TEST(IntegerSteps, ScaledUpToADoubleIsTheStepsDouble) {
                {17976931348623159, 292}};
   for (const auto& c : cases)
     scaledUpAsTheStepsStore(c.w, c.n);
-  for (std::uint32_t small = 0; small < 28; ++small) {
-    const std::uint64_t bound = exactScales.bound[small];
+  for (std::int32_t small = 0; small <= double_unit::largestExactPower; ++small) {
+    const std::uint64_t bound = double_unit::exactProducts.bound[small];
     for (const std::uint64_t w : {bound, bound + 1})
       for (const std::uint32_t middle : {1u, 9u, 15u})
         if (w != 0)  // 5^0's bound is the largest w
-          scaledUpAsTheStepsStore(w, middle * 32 + small);
+          scaledUpAsTheStepsStore(w, middle * 32 + static_cast<std::uint32_t>(small));
   }
   std::mt19937_64 random(29);
   std::size_t taken = 0;
