@@ -195,12 +195,13 @@ class X87Extended {
     return value;
   }
 
-  // Every value outside the normal doubles': a normal value that stores
-  // silently in integers, beyond and below the doubles' normal exponents;
-  // the rest on the unit.
+  // Every value outside the normal doubles': a zero, and a normal value
+  // that stores silently in integers, beyond and below the doubles' normal
+  // exponents; the rest on the unit.
   [[gnu::noinline]] double toOtherDouble(ArithmeticFlags& flags) const {
     double narrowed;
     if (soft::narrowToFiniteDouble(bits_, narrowed)) return narrowed;
+    if (isZero()) return std::bit_cast<double>(std::uint64_t{bits_.signExponent} >> 15 << 63);
     notePath(NumberPath::storeOnTheUnit);
     // Below the threshold is every value that stores silently; the one
     // comparison is unordered for a NaN and for a refused encoding.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "double_unit.h"
+#include "extended_soft.h"
 #include "format_fixed.h"
 #include "parse_real.h"
 #include "support/exact_products.h"
@@ -326,9 +327,9 @@ TEST(ReadingPath, ToBeStoredAProductByTheDoubleUnitUpToItsBound) {
   }
 }
 
-// Storing to a double: every normal value that stores silently in
-// integers, beyond and below the doubles' normal exponents too; on the x87
-// build the unit only for the rest, and on the software build never.
+// Storing to a double: a zero, and every normal value that stores silently
+// in integers, beyond and below the doubles' normal exponents too; on the
+// x87 build the unit only for the rest, and on the software build never.
 TEST(StorePath, TheUnitOnlyForTheValuesOutsideTheNormalOnes) {
   struct StoreCase {
     ExtendedBits value;
@@ -340,7 +341,8 @@ TEST(StorePath, TheUnitOnlyForTheValuesOutsideTheNormalOnes) {
       {{0x8000000000000000u, bias - 1023}, false},  // a denormal double
       {{0xC000000000000000u, bias - 1329}, false},  // far below the denormals: zero
       {doubleOverflowThreshold, true},              // overflows
-      {{0, 0}, true},                               // zero
+      {{0, 0}, false},                              // zero
+      {{0, 0x8000}, false},                         // minus zero
       {{1, 0}, true},                               // an extended denormal
       {{0x8000000000000000u, 0x7FFF}, true},        // infinity
       {{0xC000000000000000u, 0x7FFF}, true},        // a NaN
@@ -348,7 +350,12 @@ TEST(StorePath, TheUnitOnlyForTheValuesOutsideTheNormalOnes) {
   for (const StoreCase& c : cases) {
     const PathCounts counts;
     ArithmeticFlags flags = 0;
-    static_cast<void>(Extended::fromBits(c.value).toDouble(flags));
+    const double stored = Extended::fromBits(c.value).toDouble(flags);
+    ArithmeticFlags softFlags = 0;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(stored),
+              std::bit_cast<std::uint64_t>(SoftExtended::fromBits(c.value).toDouble(softFlags)))
+        << imageOf(c.value);
+    EXPECT_EQ(flags, softFlags) << imageOf(c.value);
     EXPECT_EQ(counts.taken(NumberPath::storeOnTheUnit),
               c.onTheUnit && !MAX3_SOFT_EXTENDED ? 1u : 0u)
         << imageOf(c.value);
