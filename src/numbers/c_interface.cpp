@@ -8,6 +8,7 @@
 #include "format_fixed.h"
 #include "max3/numbers.h"
 #include "parse_real.h"
+#include "soft_arithmetic.h"
 
 namespace max3 {
 namespace {
@@ -37,13 +38,19 @@ int statusOf(std::uint32_t errorPosition, ArithmeticFlags readFlags, ArithmeticF
 }
 
 int readingOf(const ParseResult& parsed, max3_reading& reading) {
-  ArithmeticFlags storeFlags = 0;
-  // A text that is no number holds at most 64 digits: its store never overflows.
-  const double value = parsed.value.toDouble(storeFlags);
   const ExtendedBits bits = parsed.value.bits();
-  reading.value = value;
   reading.extended = {bits.significand, bits.signExponent};
   reading.error_position = static_cast<std::size_t>(parsed.errorPosition);
+  // The commonest reading at once: a value in the normal doubles' range,
+  // which stores silently, and no overflow.
+  if (double narrowed; parsed.flags == 0 && soft::narrowToNormalDouble(bits, narrowed)) [[likely]] {
+    reading.value = narrowed;
+    reading.flags = 0;
+    return parsed.errorPosition == 0 ? MAX3_OK : MAX3_NOT_A_NUMBER;
+  }
+  ArithmeticFlags storeFlags = 0;
+  // A text that is no number holds at most 64 digits: its store never overflows.
+  reading.value = parsed.value.toDouble(storeFlags);
   reading.flags = (parsed.flags != 0 ? MAX3_READING_OVERFLOW : 0u) |
                   (storeFlags != 0 ? MAX3_STORE_OVERFLOW : 0u);
   return statusOf(static_cast<std::uint32_t>(parsed.errorPosition), parsed.flags, storeFlags);
@@ -65,30 +72,38 @@ int valueOf(const StoredReading& stored, double& value) {
 
 constexpr max3_reading noNumber{0.0, {0, 0}, 0, 0};
 
-bool isBlank(char c) {
-  const auto byte = static_cast<std::uint8_t>(c);
-  return byte <= largestTokenEnd && byte != endOfText;
-}
-
 // The start of the next token of the text, as the input's reading collects
 // it, and how far the token may reach; false at the text's end or its byte
 // 26, where the cursor stays. The token's reading finds its end.
 bool nextToken(const char*& cursor, const char* end, const std::uint8_t*& token,
                const std::uint8_t*& limit) {
   const char* at = cursor;
-  while (at != end && isBlank(*at))
-    ++at;
+  for (;; ++at) {
+    if (at == end) {
+      cursor = at;
+      return false;
+    }
+    const auto byte = static_cast<std::uint8_t>(*at);
+    if (byte > largestTokenEnd) break;
+    if (byte == endOfText) {
+      cursor = at;
+      return false;
+    }
+  }
   cursor = at;
-  if (at == end || static_cast<std::uint8_t>(*at) == endOfText) return false;
   const auto left = static_cast<std::size_t>(end - at);
   token = bytesOf(at);
   limit = token + (left > longestToken ? longestToken : left);
   return true;
 }
 
+// The cursor at the text's end, or at a byte before it: a pointer that is
+// not null and below the end, which is then not null either.
 bool isCursor(const char* const* cursor, const char* end) {
-  return cursor != nullptr &&
-         (*cursor == end || (*cursor != nullptr && end != nullptr && *cursor < end));
+  if (cursor == nullptr) return false;
+  const auto at = reinterpret_cast<std::uintptr_t>(*cursor);
+  return at == reinterpret_cast<std::uintptr_t>(end) ||
+         (at != 0 && at < reinterpret_cast<std::uintptr_t>(end));
 }
 
 // An encoding the x87 unit has no value for is written as a NaN; a
