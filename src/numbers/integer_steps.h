@@ -92,6 +92,29 @@ inline Unpacked scaledInIntegers(Unpacked x, std::int32_t n) {
   return n == 0 ? x : scaledInIntegersInSteps(x, n);
 }
 
+// w * 10^k where 64 bits hold w * 5^k exactly (k up to 22, double_unit.h's
+// bound): one integer product, its rounding none. False for any other w
+// and k, and for a zero w.
+inline bool exactProductInIntegers(std::uint64_t w, std::uint32_t k, Unpacked& x) {
+  if (w == 0 || k > double_unit::largestExactPower || w > double_unit::exactProducts.bound[k])
+    return false;
+  x = soft::unpackInteger(w * double_unit::fives.power[k]);
+  x.exponent += static_cast<std::int32_t>(k);
+  return true;
+}
+
+// An integer w * 10^n, as scaledInIntegers scales w's value, but for a
+// first product by 10^(n mod 32) that is exact: at most one rounded product
+// follows it.
+[[gnu::always_inline]] inline Unpacked integerScaledInIntegers(std::uint64_t w, std::int32_t n) {
+  if (Unpacked x;
+      n > 0 && n < 512 && exactProductInIntegers(w, static_cast<std::uint32_t>(n) % 32, x)) {
+    if (n < 32) return x;
+    return multiplyInIntegers(x, unpackedPower(powers::middle[static_cast<std::uint32_t>(n) / 32]));
+  }
+  return scaledInIntegers(soft::unpackInteger(w), n);
+}
+
 // w * 10^n to be stored, for 1 <= w < 2^64 and 1 <= n < 512: the double of
 // the steps' w * 10^(n mod 32) * 10^(32 j), each product rounded to 64
 // bits, the last then to 53 in the same pass; false where that double is
@@ -108,12 +131,8 @@ inline bool scaledUpToDoubleBits(std::uint64_t w, std::uint32_t n, bool negative
   if (middle == 0) {
     x = soft::unpackInteger(w);
   } else {
-    if (small <= double_unit::largestExactPower && w <= double_unit::exactProducts.bound[small]) {
-      x = soft::unpackInteger(w * double_unit::fives.power[small]);
-      x.exponent += static_cast<std::int32_t>(small);
-    } else {
+    if (!exactProductInIntegers(w, small, x))
       x = multiplyInIntegers(soft::unpackInteger(w), unpackedPower(last));
-    }
     last = powers::middle[middle];
   }
   return soft::wideToNormalDoubleBits(soft::product(x, unpackedPower(last)), negative, bits);

@@ -211,6 +211,18 @@ inline bool twentyDigitsToDouble(const MantissaScan& mantissa, std::int32_t scal
   return true;
 }
 
+// w * 10^n in integers for a w of 1 to 19 digits. An exact first product
+// helps the extended reading alone: a reading to be stored has taken its
+// normal doubles' products in one pass already.
+template <Reading reading>
+[[gnu::always_inline]] inline Unpacked wholeScaledInIntegers(std::uint64_t w, std::int32_t n) {
+  if constexpr (reading == Reading::exact) {
+    return integerScaledInIntegers(w, n);
+  } else {
+    return scaledInIntegers(soft::unpackInteger(w), n);
+  }
+}
+
 // A scanned token but the commonest: in integers where every step stays in
 // the normal range, else step by step.
 template <Reading reading>
@@ -241,7 +253,7 @@ template <Reading reading>
         scaledUpToDouble(mantissa.integer, exponent.scale, mantissa.negative, bits))
       return {std::bit_cast<double>(bits)};
   }
-  const Unpacked value = scaledInIntegers(soft::unpackInteger(mantissa.integer), exponent.scale);
+  const Unpacked value = wholeScaledInIntegers<reading>(mantissa.integer, exponent.scale);
   if (inNormalRange(value))
     return readPacked<reading>(value, mantissa.negative, NumberPath::readScaledInIntegers);
   return stepByStep<reading>(TokenScan{mantissa, exponent});
@@ -398,7 +410,7 @@ template <Reading reading>
       if (std::uint64_t bits; scaledUpToDouble(integer, scale, *text == '-', bits))
         return {std::bit_cast<double>(bits)};
     }
-    const Unpacked value = scaledInIntegers(soft::unpackInteger(integer), scale);
+    const Unpacked value = wholeScaledInIntegers<reading>(integer, scale);
     if (inNormalRange(value))
       return readPacked<reading>(value, *text == '-', NumberPath::readScaledInIntegers);
   }

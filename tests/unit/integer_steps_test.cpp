@@ -232,13 +232,17 @@ TEST(IntegerSteps, TheSeventeenDecimalsGiveTheArithmeticsInteger) {
   }
 }
 
-// Whether w * 10^n to be stored in one pass gives the steps' double, and is
-// refused exactly where that double is no normal one; returns whether the
-// pass took it.
+// Whether w * 10^n scaled from the integer gives the steps' value, and to
+// be stored in one pass their double, refused exactly where that double is
+// no normal one; returns whether the pass took it.
 bool scaledUpAsTheStepsStore(std::uint64_t w, std::uint32_t n) {
   ArithmeticFlags flags = 0;
   const Extended scaled =
       scaleByPowerOfTen(Extended::fromInteger(w), static_cast<std::int32_t>(n), flags);
+  EXPECT_EQ(
+      imageOf(soft::packNormal(integerScaledInIntegers(w, static_cast<std::int32_t>(n)), false)),
+      imageOf(scaled.bits()))
+      << w << "e" << n;
   const double steps = scaled.toDouble(flags);
   std::uint64_t bits = 0;
   const bool taken = scaledUpToDoubleBits(w, n, w % 2 == 0, bits);
@@ -279,8 +283,8 @@ TEST(IntegerSteps, ScaledUpToADoubleIsTheStepsDouble) {
   for (std::int32_t small = 0; small <= double_unit::largestExactPower; ++small) {
     const std::uint64_t bound = double_unit::exactProducts.bound[small];
     for (const std::uint64_t w : {bound, bound + 1})
-      for (const std::uint32_t middle : {1u, 9u, 15u})
-        if (w != 0)  // 5^0's bound is the largest w
+      for (const std::uint32_t middle : {0u, 1u, 9u, 15u})
+        if (w != 0 && (middle != 0 || small != 0))  // 5^0's bound is the largest w
           scaledUpAsTheStepsStore(w, middle * 32 + static_cast<std::uint32_t>(small));
   }
   std::mt19937_64 random(29);
