@@ -434,15 +434,36 @@ template <Reading reading>
   return readOtherShortText<reading>(text, length);
 }
 
+// A token of a text of many that its mantissa's scan takes whole, with
+// more than 19 digits or none: read on from that scan, not scanned again.
+// The scan comes in registers, as its few values that the sign's byte does
+// not give: held in memory across the call, it would cost the commonest
+// token's path its stores.
+template <Reading reading>
+[[gnu::noinline]] Result<reading> readAllMantissa(const std::uint8_t* text, const std::uint8_t* end,
+                                                  std::uint64_t integer, std::int64_t digits,
+                                                  std::int64_t fractionDigits) {
+  MantissaScan scan;
+  scan.negative = *text == '-';
+  scan.digitsStart = text + (scan.negative || *text == '+' ? 1 : 0);
+  scan.digits = digits;
+  scan.fractionDigits = fractionDigits;
+  scan.integer = integer;
+  scan.digitsStop = end;
+  return readPastMantissa<reading>(text, static_cast<std::uint32_t>(end - text), end, scan);
+}
+
 // The first token of a text of many. The mantissa's scan stops at the
 // first byte that no mantissa has; where that byte ends the token, the
 // scan is the token's own, and the token the commonest. Where 1 to 19
 // digits are followed by more, an exponent mostly, the token is walked to
 // its end and read on from where its digits stop: they are not scanned
-// again, though the bytes past them are walked twice. Its fraction is
-// taken eight digits a step where it can be (a double written in full has
-// 16 or 17 of them, and the text goes on past the token), its integer
-// part, mostly short, byte by byte.
+// again, though the bytes past them are walked twice. A token that the
+// scan takes whole, with more than 19 digits or none, is read on from it
+// too; any other is read as a text of its own. Its fraction is taken eight
+// digits a step where it can be (a double written in full has 16 or 17 of
+// them, and the text goes on past the token), its integer part, mostly
+// short, byte by byte.
 template <Reading reading>
 [[gnu::always_inline]] inline Result<reading> readToken(const std::uint8_t* text,
                                                         const std::uint8_t* limit,
@@ -462,6 +483,10 @@ template <Reading reading>
     tokenEnd = at;
     return readShortThenMore<reading>(text, static_cast<std::uint32_t>(at - text), digitsStop,
                                       scan.integer, scan.fractionDigits);
+  }
+  if (at == limit || *at <= largestTokenEnd) {
+    tokenEnd = at;
+    return readAllMantissa<reading>(text, at, scan.integer, scan.digits, scan.fractionDigits);
   }
   while (at != limit && *at > largestTokenEnd)
     ++at;
