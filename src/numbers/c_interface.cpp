@@ -4,11 +4,11 @@
 // x87 unit only under the numbers' own settings (settings_scope.h).
 #include <cstring>
 
+#include "c_reading.h"
 #include "extended.h"
 #include "format_fixed.h"
 #include "max3/numbers.h"
 #include "parse_real.h"
-#include "soft_arithmetic.h"
 
 namespace max3 {
 namespace {
@@ -28,32 +28,6 @@ const std::uint8_t* bytesOf(const char* text) {
 // past them is passed as one past them, which the reading refuses unread.
 std::uint32_t readableLength(std::size_t length) {
   return length > maxTextLength ? maxTextLength + 1 : static_cast<std::uint32_t>(length);
-}
-
-int statusOf(std::uint32_t errorPosition, ArithmeticFlags readFlags, ArithmeticFlags storeFlags) {
-  if (readFlags != 0) return MAX3_OVERFLOW;
-  if (errorPosition != 0) return MAX3_NOT_A_NUMBER;
-  if (storeFlags != 0) return MAX3_OVERFLOW;
-  return MAX3_OK;
-}
-
-int readingOf(const ParseResult& parsed, max3_reading& reading) {
-  const ExtendedBits bits = parsed.value.bits();
-  reading.extended = {bits.significand, bits.signExponent};
-  reading.error_position = static_cast<std::size_t>(parsed.errorPosition);
-  // The commonest reading at once: a value in the normal doubles' range,
-  // which stores silently, and no overflow.
-  if (double narrowed; parsed.flags == 0 && soft::narrowToNormalDouble(bits, narrowed)) [[likely]] {
-    reading.value = narrowed;
-    reading.flags = 0;
-    return parsed.errorPosition == 0 ? MAX3_OK : MAX3_NOT_A_NUMBER;
-  }
-  ArithmeticFlags storeFlags = 0;
-  // A text that is no number holds at most 64 digits: its store never overflows.
-  reading.value = parsed.value.toDouble(storeFlags);
-  reading.flags = (parsed.flags != 0 ? MAX3_READING_OVERFLOW : 0u) |
-                  (storeFlags != 0 ? MAX3_STORE_OVERFLOW : 0u);
-  return statusOf(static_cast<std::uint32_t>(parsed.errorPosition), parsed.flags, storeFlags);
 }
 
 int readExact(const char* text, std::size_t length, max3_reading& reading) {
@@ -189,10 +163,7 @@ int max3_next_real(const char** cursor, const char* end, max3_reading* reading) 
     *reading = noNumber;
     return MAX3_END;
   }
-  const std::uint8_t* tokenEnd = token;
-  const ParseResult parsed = parseRealToken(token, limit, tokenEnd);
-  *cursor += tokenEnd - token;
-  return readingOf(parsed, *reading);
+  return readRealTokenTo(token, limit, *cursor, *reading);
 }
 
 int max3_next_double(const char** cursor, const char* end, double* value) noexcept {

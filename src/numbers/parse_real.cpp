@@ -6,6 +6,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "c_reading.h"
 #include "double_unit.h"
 #include "integer_steps.h"
 #include "path_probe.h"
@@ -504,6 +505,14 @@ template <Reading reading>
 ParseResult parseRealToken(const std::uint8_t* text, const std::uint8_t* limit,
                            const std::uint8_t*& tokenEnd) {
   return readToken<Reading::exact>(text, limit, tokenEnd);
+}
+
+int readRealTokenTo(const std::uint8_t* text, const std::uint8_t* limit, const char*& cursor,
+                    max3_reading& reading) noexcept {
+  const std::uint8_t* tokenEnd = text;
+  const ParseResult parsed = readToken<Reading::exact>(text, limit, tokenEnd);
+  cursor += tokenEnd - text;
+  return readingOf(parsed, reading);
 }
 
 StoredReading parseRealTokenToStoreInIntegers(const std::uint8_t* text, const std::uint8_t* limit,

@@ -6,6 +6,8 @@
 
 #include "extended.h"
 
+struct max3_reading;
+
 namespace max3 {
 
 // The longest text parseReal takes; beyond it the text is no number.
@@ -68,6 +70,10 @@ inline constexpr std::uint8_t largestTokenEnd = 32;
 // scan finds its end; any other once its end is found.
 ParseResult parseRealToken(const std::uint8_t* text, const std::uint8_t* limit,
                            const std::uint8_t*& tokenEnd);
+// The same token's reading written where a C caller wants it, the cursor
+// moved past the token (c_reading.h): no copy of the reading made.
+int readRealTokenTo(const std::uint8_t* text, const std::uint8_t* limit, const char*& cursor,
+                    max3_reading& reading) noexcept;
 StoredReading parseRealTokenToStoreInIntegers(const std::uint8_t* text, const std::uint8_t* limit,
                                               const std::uint8_t*& tokenEnd);
 

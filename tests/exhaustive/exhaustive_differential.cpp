@@ -15,7 +15,10 @@
 //                        each as a token of a text, at its end and before
 //                        a line end, by parseRealToken and
 //                        parseRealTokenToStoreInIntegers: the same, and
-//                        where the token ends;
+//                        where the token ends; and by readRealTokenTo, as
+//                        max3_next_real hands it on: the value, its double,
+//                        the error position, the overflows, the status and
+//                        where the cursor stops;
 //   quotients SHARD SHARDS  every w from 1 to below 2^30 by each 10^f, f
 //                        from 1 to 22, as the extended steps store it
 //                        (divided, rounded to 64 bits, stored), by the
@@ -46,6 +49,7 @@
 #include "double_unit.h"
 #include "format_fixed.h"
 #include "integer_steps.h"
+#include "max3/numbers.h"
 #include "parse_real.h"
 #include "power_of_ten.h"
 #include "support/extended_image.h"
@@ -163,6 +167,24 @@ void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
       return imageOf(read.value.bits()) == imageOf(steps.value.bits()) &&
              read.errorPosition == steps.errorPosition && read.flags == steps.flags;
     };
+    // The reading as the C interface hands it on: the steps' value and its
+    // store, the error position, both overflows, and the status they give.
+    ArithmeticFlags stepsStoreFlags = 0;
+    const double stepsStored = steps.value.toDouble(stepsStoreFlags);
+    const int stepsStatus = steps.flags != 0           ? MAX3_OVERFLOW
+                            : steps.errorPosition != 0 ? MAX3_NOT_A_NUMBER
+                            : stepsStoreFlags != 0     ? MAX3_OVERFLOW
+                                                       : MAX3_OK;
+    const auto handedOnAsTheSteps = [&](const max3_reading& reading, int status) {
+      return std::bit_cast<std::uint64_t>(reading.value) ==
+                 std::bit_cast<std::uint64_t>(stepsStored) &&
+             imageOf({reading.extended.significand, reading.extended.sign_exponent}) ==
+                 imageOf(steps.value.bits()) &&
+             reading.error_position == static_cast<std::size_t>(steps.errorPosition) &&
+             reading.flags == ((steps.flags != 0 ? MAX3_READING_OVERFLOW : 0u) |
+                               (stepsStoreFlags != 0 ? MAX3_STORE_OVERFLOW : 0u)) &&
+             status == stepsStatus;
+    };
     // As a token of a text, the text ending with it and going on past it:
     // read the same, and ended where it ends.
     bool asAToken = true;
@@ -174,8 +196,12 @@ void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
         const ParseResult read = parseRealToken(start, start + reach, readEnd);
         const StoredReading stored =
             parseRealTokenToStoreInIntegers(start, start + reach, storedEnd);
+        const char* cursor = token;
+        max3_reading reading;
+        const int status = readRealTokenTo(start, start + reach, cursor, reading);
         asAToken = asAToken && readAsTheSteps(read) && storedAsTheSteps(stored) &&
-                   readEnd == start + length && storedEnd == start + length;
+                   handedOnAsTheSteps(reading, status) && readEnd == start + length &&
+                   storedEnd == start + length && cursor == token + length;
       }
     }
     const bool same = readAsTheSteps(fast) && storedAsTheSteps(toStore) &&

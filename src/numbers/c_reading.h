@@ -1,0 +1,41 @@
+// A reading as the C interface hands it on (max3/numbers.h): its value
+// stored, its extended value, its error position and overflows in the
+// caller's max3_reading, and its status.
+#pragma once
+
+#include <cstddef>
+
+#include "max3/numbers.h"
+#include "parse_real.h"
+#include "soft_arithmetic.h"
+
+namespace max3 {
+
+inline int statusOf(std::uint32_t errorPosition, ArithmeticFlags readFlags,
+                    ArithmeticFlags storeFlags) {
+  if (readFlags != 0) return MAX3_OVERFLOW;
+  if (errorPosition != 0) return MAX3_NOT_A_NUMBER;
+  if (storeFlags != 0) return MAX3_OVERFLOW;
+  return MAX3_OK;
+}
+
+[[gnu::always_inline]] inline int readingOf(const ParseResult& parsed, max3_reading& reading) {
+  const ExtendedBits bits = parsed.value.bits();
+  reading.extended = {bits.significand, bits.signExponent};
+  reading.error_position = static_cast<std::size_t>(parsed.errorPosition);
+  // The commonest reading at once: a value in the normal doubles' range,
+  // which stores silently, and no overflow.
+  if (double narrowed; parsed.flags == 0 && soft::narrowToNormalDouble(bits, narrowed)) [[likely]] {
+    reading.value = narrowed;
+    reading.flags = 0;
+    return parsed.errorPosition == 0 ? MAX3_OK : MAX3_NOT_A_NUMBER;
+  }
+  ArithmeticFlags storeFlags = 0;
+  // A text that is no number holds at most 64 digits: its store never overflows.
+  reading.value = parsed.value.toDouble(storeFlags);
+  reading.flags = (parsed.flags != 0 ? MAX3_READING_OVERFLOW : 0u) |
+                  (storeFlags != 0 ? MAX3_STORE_OVERFLOW : 0u);
+  return statusOf(static_cast<std::uint32_t>(parsed.errorPosition), parsed.flags, storeFlags);
+}
+
+}  // namespace max3
