@@ -43,30 +43,40 @@ struct ExponentScan {
 // The whole token.
 struct TokenScan : MantissaScan, ExponentScan {};
 
-// The value of the eight digits at p, the first the most significant. Each
-// step joins neighbours in one word: pairs, then fours, then the eight.
+// The value of eight digits' values, one a byte, the first in the lowest
+// byte and the most significant. Each step joins neighbours in one
+// product: pairs (10 a + b), then fours (100 a + b), then the eight
+// (10^4 a + b). A product's bits past 64 fall only in the lane that the
+// step's mask drops (or, in the last, below the bits it keeps).
+inline std::uint64_t valueOfDigitBytes(std::uint64_t digits) {
+  const std::uint64_t pairs = ((digits * (1 + (10u << 8))) >> 8) & 0x00FF'00FF'00FF'00FFu;
+  const std::uint64_t fours = ((pairs * (1 + (100u << 16))) >> 16) & 0x0000'FFFF'0000'FFFFu;
+  return (fours * (1 + (std::uint64_t{10'000} << 32))) >> 32;
+}
+
+inline std::uint64_t inReadingOrder(std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(word);
+  return word;
+}
+
+// The value of the eight digits at p, the first the most significant.
 inline std::uint64_t valueOfEightDigits(const std::uint8_t* p) {
   std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  const std::uint64_t digits = word - 0x3030'3030'3030'3030u;
-  const std::uint64_t pairs = (digits * 10 + (digits >> 8)) & 0x00FF'00FF'00FF'00FFu;
-  const std::uint64_t fours = (pairs * 100 + (pairs >> 16)) & 0x0000'FFFF'0000'FFFFu;
-  return (fours & 0xFFFF'FFFFu) * 10'000 + (fours >> 32);
+  return valueOfDigitBytes(inReadingOrder(word) - 0x3030'3030'3030'3030u);
 }
 
-// The same, false where a byte of the eight is no digit.
+// The same, false where a byte of the eight is no digit. A byte b is a
+// digit when neither b - 0x30 nor b + 0x46 reaches 0x80: b - 0x30 does from
+// below 0x30 and from 0xB0, b + 0x46 from 0x3A to 0xB9. A borrow or a carry
+// out of a byte comes only from one that is no digit, after the first of
+// which the test has failed already, in either byte order.
 inline bool eightDigitsAt(const std::uint8_t* p, std::uint64_t& value) {
   std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
-  constexpr std::uint64_t highNibbles = 0xF0F0'F0F0'F0F0'F0F0u;
-  constexpr std::uint64_t zeros = 0x3030'3030'3030'3030u;
-  // A byte is a digit when it and the byte 6 above it are both 0x3_. A carry
-  // out of a byte comes only from one that is no digit. The test holds in
-  // either byte order.
-  if ((word & highNibbles) != zeros || ((word + 0x0606'0606'0606'0606u) & highNibbles) != zeros)
-    return false;
-  value = valueOfEightDigits(p);
+  const std::uint64_t digits = word - 0x3030'3030'3030'3030u;
+  if (((word + 0x4646'4646'4646'4646u) | digits) & 0x8080'8080'8080'8080u) return false;
+  value = valueOfDigitBytes(inReadingOrder(digits));
   return true;
 }
 

@@ -7,9 +7,11 @@
 
 #include <bit>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "support/path_counts.h"
+#include "token_scan.h"
 
 namespace max3 {
 namespace {
@@ -35,6 +37,45 @@ ArithmeticFlags storeFlags(Extended value) {
   ArithmeticFlags flags = 0;
   stored(value, &flags);
   return flags;
+}
+
+// Eight bytes as a word of digits, or not, as the bytes one by one say.
+void expectEightDigitsAsBytes(const std::uint8_t (&bytes)[8]) {
+  bool allDigits = true;
+  std::uint64_t expected = 0;
+  for (const std::uint8_t byte : bytes) {
+    allDigits = allDigits && byte >= '0' && byte <= '9';
+    expected = expected * 10 + static_cast<std::uint8_t>(byte - '0');
+  }
+  std::uint64_t value = 0;
+  const std::string shown(reinterpret_cast<const char*>(bytes), 8);
+  ASSERT_EQ(eightDigitsAt(bytes, value), allDigits) << ::testing::PrintToString(shown);
+  if (allDigits) {
+    EXPECT_EQ(value, expected) << shown;
+  }
+}
+
+// Every byte value in every place of a word of digits, then words of bytes
+// drawn from each side of the digits' edges and of the borrows' and
+// carries' (0x2F, 0x3A, 0xAF to 0xBA, 0xFF), several not digits at once.
+TEST(EightDigits, AWordIsTakenOnlyWhereEveryByteIsADigit) {
+  for (int place = 0; place < 8; ++place) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::uint8_t bytes[8] = {'3', '1', '4', '1', '5', '9', '2', '6'};
+      bytes[place] = static_cast<std::uint8_t>(byte);
+      expectEightDigitsAsBytes(bytes);
+    }
+  }
+  const std::uint8_t edges[] = {0x00, 0x2F, 0x30, 0x35, 0x39, 0x3A, 0x7F, 0x80,
+                                0xA9, 0xAF, 0xB0, 0xB9, 0xBA, 0xC6, 0xFF};
+  std::mt19937_64 random(37);
+  for (int i = 0; i < 200'000; ++i) {
+    std::uint8_t bytes[8];
+    for (std::uint8_t& byte : bytes)
+      byte = random() % 4 != 0 ? static_cast<std::uint8_t>('0' + random() % 10)
+                               : edges[random() % std::size(edges)];
+    expectEightDigitsAsBytes(bytes);
+  }
 }
 
 constexpr std::uint16_t positiveInfinity = 0x7FFF;
