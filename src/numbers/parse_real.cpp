@@ -224,20 +224,34 @@ template <Reading reading>
   }
 }
 
+// The digits past the leading zeros, the point skipped among them. The
+// steps keep the digits' value an exact integer while it has at most 19 of
+// them, whatever the zeros before (0.0012345678901234567): the scan's
+// integer, which they leave 0.
+inline std::int64_t significantDigits(const MantissaScan& mantissa) {
+  std::int64_t zeros = 0;
+  for (const std::uint8_t* at = mantissa.digitsStart;
+       at != mantissa.digitsStop && (*at == '0' || *at == '.'); ++at)
+    zeros += *at == '0' ? 1 : 0;
+  return mantissa.digits - zeros;
+}
+
 // A scanned token but the commonest: in integers where every step stays in
 // the normal range, else step by step.
 template <Reading reading>
 [[gnu::always_inline]] inline Result<reading> readScanned(const MantissaScan& mantissa,
                                                           const ExponentScan& exponent) {
   if (exponent.errorPosition != 0) return stepByStep<reading>(TokenScan{mantissa, exponent});
+  const bool exactInteger =
+      mantissa.digits <= digitsThatAlwaysFit || significantDigits(mantissa) <= digitsThatAlwaysFit;
   if constexpr (reading != Reading::exact) {
     if (storesAsZero(mantissa.digits, exponent.scale)) return storedAsZero(mantissa.negative);
     // A double written in full with an exponent, 16 bytes or more.
-    if (double stored; mantissa.digits <= digitsThatAlwaysFit &&
-                       longQuotientInIntegers(mantissa.integer, exponent.scale, stored))
+    if (double stored;
+        exactInteger && longQuotientInIntegers(mantissa.integer, exponent.scale, stored))
       return {mantissa.negative ? -stored : stored};
   }
-  if (mantissa.digits > digitsThatAlwaysFit) {
+  if (!exactInteger) {
     if constexpr (reading != Reading::exact) {
       if (std::uint64_t bits; twentyDigitsToDouble(mantissa, exponent.scale, bits))
         return {std::bit_cast<double>(bits)};

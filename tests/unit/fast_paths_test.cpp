@@ -96,6 +96,15 @@ class Tokens {
   std::string longFraction() {
     return sign() + digits(1 + below(30)) + "." + digits(20 + below(10));
   }
+  // Zeros first, the point perhaps among them, then up to 20 digits more:
+  // at most 19 of them past the zeros are still an exact integer.
+  std::string zerosFirst() {
+    std::string text = std::string(1 + below(25), '0') + digits(1 + below(20));
+    const std::size_t point = below(text.size() + 1);
+    if (point < text.size()) text.insert(point, ".");
+    if (below(4) == 0) text += "e" + std::to_string(static_cast<int>(below(80)) - 40);
+    return sign() + text;
+  }
   std::string exponentForm() {
     const int exponent = static_cast<int>(below(700)) - 350;
     return sign() + digits(1 + below(18)) + (below(2) == 0 ? "." + digits(below(6)) : "") + "e" +
@@ -135,6 +144,7 @@ TEST(FastPaths, ReadingGivesTheReferencesBits) {
     expectSameReading(tokens.longInteger());
     expectSameReading(tokens.fraction());
     expectSameReading(tokens.longFraction());
+    expectSameReading(tokens.zerosFirst());
     expectSameReading(tokens.exponentForm());
     expectSameReading(tokens.nearTheEnds());
     expectSameReading(tokens.notANumber());
