@@ -19,6 +19,19 @@ inline int statusOf(std::uint32_t errorPosition, ArithmeticFlags readFlags,
   return MAX3_OK;
 }
 
+// Any reading but the commonest: its store's flags too. Out of line, and
+// from the bits, so that the commonest reading's path keeps no reading in
+// memory for the store's own out-of-line part.
+[[gnu::noinline]] inline int otherReadingOf(ExtendedBits bits, std::int64_t errorPosition,
+                                            ArithmeticFlags readFlags, max3_reading& reading) {
+  ArithmeticFlags storeFlags = 0;
+  // A text that is no number holds at most 64 digits: its store never overflows.
+  reading.value = Extended::fromBits(bits).toDouble(storeFlags);
+  reading.flags =
+      (readFlags != 0 ? MAX3_READING_OVERFLOW : 0u) | (storeFlags != 0 ? MAX3_STORE_OVERFLOW : 0u);
+  return statusOf(static_cast<std::uint32_t>(errorPosition), readFlags, storeFlags);
+}
+
 [[gnu::always_inline]] inline int readingOf(const ParseResult& parsed, max3_reading& reading) {
   const ExtendedBits bits = parsed.value.bits();
   reading.extended = {bits.significand, bits.signExponent};
@@ -30,12 +43,7 @@ inline int statusOf(std::uint32_t errorPosition, ArithmeticFlags readFlags,
     reading.flags = 0;
     return parsed.errorPosition == 0 ? MAX3_OK : MAX3_NOT_A_NUMBER;
   }
-  ArithmeticFlags storeFlags = 0;
-  // A text that is no number holds at most 64 digits: its store never overflows.
-  reading.value = parsed.value.toDouble(storeFlags);
-  reading.flags = (parsed.flags != 0 ? MAX3_READING_OVERFLOW : 0u) |
-                  (storeFlags != 0 ? MAX3_STORE_OVERFLOW : 0u);
-  return statusOf(static_cast<std::uint32_t>(parsed.errorPosition), parsed.flags, storeFlags);
+  return otherReadingOf(bits, parsed.errorPosition, parsed.flags, reading);
 }
 
 }  // namespace max3
