@@ -34,16 +34,6 @@ int readExact(const char* text, std::size_t length, max3_reading& reading) {
   return readingOf(parseReal(bytesOf(text), readableLength(length)), reading);
 }
 
-// Never by the double unit, whose settings would have to be read first (a
-// read of MXCSR costs more than the unit saves) and may be any: so the
-// stored readings are parseRealToStoreInIntegers's.
-int valueOf(const StoredReading& stored, double& value) {
-  value = stored.value;
-  if (stored.outcome == 0) [[likely]]  // no error, no flag
-    return MAX3_OK;
-  return statusOf(stored.errorPosition(), stored.readFlags(), stored.storeFlags());
-}
-
 constexpr max3_reading noNumber{0.0, {0, 0}, 0, 0};
 
 // The start of the next token of the text, as the input's reading collects
@@ -152,7 +142,7 @@ int max3_read_real(const char* text, std::size_t length, max3_reading* reading) 
 
 int max3_read_double(const char* text, std::size_t length, double* value) noexcept {
   if (value == nullptr || (text == nullptr && length != 0)) return MAX3_BAD_ARGUMENT;
-  return valueOf(parseRealToStoreInIntegers(bytesOf(text), readableLength(length)), *value);
+  return readDoubleTo(bytesOf(text), readableLength(length), *value);
 }
 
 int max3_next_real(const char** cursor, const char* end, max3_reading* reading) noexcept {
@@ -174,10 +164,7 @@ int max3_next_double(const char** cursor, const char* end, double* value) noexce
     *value = 0.0;
     return MAX3_END;
   }
-  const std::uint8_t* tokenEnd = token;
-  const StoredReading stored = parseRealTokenToStoreInIntegers(token, limit, tokenEnd);
-  *cursor += tokenEnd - token;
-  return valueOf(stored, *value);
+  return readDoubleTokenTo(token, limit, *cursor, *value);
 }
 
 int max3_skip_line(const char** cursor, const char* end) noexcept {

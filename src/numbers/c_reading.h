@@ -1,6 +1,7 @@
 // A reading as the C interface hands it on (max3/numbers.h): its value
 // stored, its extended value, its error position and overflows in the
-// caller's max3_reading, and its status.
+// caller's max3_reading, or the stored value alone in the caller's double;
+// and its status.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +45,14 @@ inline int statusOf(std::uint32_t errorPosition, ArithmeticFlags readFlags,
     return parsed.errorPosition == 0 ? MAX3_OK : MAX3_NOT_A_NUMBER;
   }
   return otherReadingOf(bits, parsed.errorPosition, parsed.flags, reading);
+}
+
+// A stored reading handed on: the double in the caller's, and the status.
+[[gnu::always_inline]] inline int valueOf(const StoredReading& stored, double& value) {
+  value = stored.value;
+  if (stored.outcome == 0) [[likely]]  // no error, no flag
+    return MAX3_OK;
+  return statusOf(stored.errorPosition(), stored.readFlags(), stored.storeFlags());
 }
 
 }  // namespace max3

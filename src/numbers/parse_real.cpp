@@ -534,6 +534,14 @@ StoredReading parseRealTokenToStoreInIntegers(const std::uint8_t* text, const st
   return readToken<Reading::toStoreInIntegers>(text, limit, tokenEnd);
 }
 
+int readDoubleTokenTo(const std::uint8_t* text, const std::uint8_t* limit, const char*& cursor,
+                      double& value) noexcept {
+  const std::uint8_t* tokenEnd = text;
+  const StoredReading stored = readToken<Reading::toStoreInIntegers>(text, limit, tokenEnd);
+  cursor += tokenEnd - text;
+  return valueOf(stored, value);
+}
+
 ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
   return readText<Reading::exact>(text, length);
 }
@@ -544,6 +552,10 @@ StoredReading parseRealToStore(const std::uint8_t* text, std::uint32_t length) {
 
 StoredReading parseRealToStoreInIntegers(const std::uint8_t* text, std::uint32_t length) {
   return readText<Reading::toStoreInIntegers>(text, length);
+}
+
+int readDoubleTo(const std::uint8_t* text, std::uint32_t length, double& value) noexcept {
+  return valueOf(readText<Reading::toStoreInIntegers>(text, length), value);
 }
 
 }  // namespace max3

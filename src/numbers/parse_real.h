@@ -58,6 +58,11 @@ StoredReading parseRealToStore(const std::uint8_t* text, std::uint32_t length);
 // The same for a caller whose settings may be any: in integers, the double
 // unit taking only the integers and products it computes exactly.
 StoredReading parseRealToStoreInIntegers(const std::uint8_t* text, std::uint32_t length);
+// That reading handed on where a C caller wants it (c_reading.h): the
+// double in `value`, and the status. Never by the double unit, whose
+// settings would have to be read first (a read of MXCSR costs more than
+// the unit saves) and may be any.
+int readDoubleTo(const std::uint8_t* text, std::uint32_t length, double& value) noexcept;
 
 // In a text of many numbers, a token ends at its first byte of this or
 // below (a blank, a line end, a byte 26), as the input's reading has it.
@@ -76,5 +81,7 @@ int readRealTokenTo(const std::uint8_t* text, const std::uint8_t* limit, const c
                     max3_reading& reading) noexcept;
 StoredReading parseRealTokenToStoreInIntegers(const std::uint8_t* text, const std::uint8_t* limit,
                                               const std::uint8_t*& tokenEnd);
+int readDoubleTokenTo(const std::uint8_t* text, const std::uint8_t* limit, const char*& cursor,
+                      double& value) noexcept;
 
 }  // namespace max3

@@ -18,7 +18,9 @@
 //                        where the token ends; and by readRealTokenTo, as
 //                        max3_next_real hands it on: the value, its double,
 //                        the error position, the overflows, the status and
-//                        where the cursor stops;
+//                        where the cursor stops; the double and the status
+//                        as max3_read_double and max3_next_double hand them
+//                        on, by readDoubleTo and readDoubleTokenTo;
 //   quotients SHARD SHARDS  every w from 1 to below 2^30 by each 10^f, f
 //                        from 1 to 22, as the extended steps store it
 //                        (divided, rounded to 64 bits, stored), by the
@@ -185,6 +187,10 @@ void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
                                (stepsStoreFlags != 0 ? MAX3_STORE_OVERFLOW : 0u)) &&
              status == stepsStatus;
     };
+    const auto doubleHandedOnAsTheSteps = [&](double value, int status) {
+      return std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(stepsStored) &&
+             status == stepsStatus;
+    };
     // As a token of a text, the text ending with it and going on past it:
     // read the same, and ended where it ends.
     bool asAToken = true;
@@ -199,13 +205,21 @@ void compareTokens(std::uint64_t shard, std::uint64_t shards, Tally& tally) {
         const char* cursor = token;
         max3_reading reading;
         const int status = readRealTokenTo(start, start + reach, cursor, reading);
+        const char* doubleCursor = token;
+        double value = 0;
+        const int doubleStatus = readDoubleTokenTo(start, start + reach, doubleCursor, value);
         asAToken = asAToken && readAsTheSteps(read) && storedAsTheSteps(stored) &&
                    handedOnAsTheSteps(reading, status) && readEnd == start + length &&
-                   storedEnd == start + length && cursor == token + length;
+                   storedEnd == start + length && cursor == token + length &&
+                   doubleHandedOnAsTheSteps(value, doubleStatus) && doubleCursor == token + length;
       }
     }
+    double value = 0;
+    const int doubleStatus = readDoubleTo(reinterpret_cast<const std::uint8_t*>(token),
+                                          static_cast<std::uint32_t>(length), value);
     const bool same = readAsTheSteps(fast) && storedAsTheSteps(toStore) &&
-                      storedAsTheSteps(inIntegers) && asAToken;
+                      storedAsTheSteps(inIntegers) &&
+                      doubleHandedOnAsTheSteps(value, doubleStatus) && asAToken;
     tally.note(same, same ? std::string()
                           : "\"" + text + "\" " + imageOf(fast.value.bits()) + " at " +
                                 std::to_string(fast.errorPosition) + " flags " +
