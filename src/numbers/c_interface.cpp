@@ -4,6 +4,7 @@
 // x87 unit only under the numbers' own settings (settings_scope.h).
 #include <cstring>
 
+#include "c_field.h"
 #include "c_reading.h"
 #include "extended.h"
 #include "format_fixed.h"
@@ -87,47 +88,6 @@ long fieldShape(int width, int decimals, const char* buffer, std::size_t capacit
   return 0;
 }
 
-// A field of 8 to 16 bytes, the commonest, is read back as the field
-// writer stored it, in one word or two (a narrower read of a wider store
-// would wait for the store to reach the cache), and written in two words
-// that may overlap: no byte past the field is written. A field of 17 to 32
-// bytes (an integer's long field, as 1e15's at 8:3) goes in four words, two
-// from each end, that may overlap too: a copy of a length the compiler
-// does not know takes a string instruction, slower to start than such a
-// field is to copy.
-long copyField(const ShortText& field, char* buffer, std::size_t capacity) {
-  const std::size_t length = field.length;
-  if (capacity < length) return MAX3_NO_ROOM;
-  if (length == 8) {
-    std::uint64_t word;
-    std::memcpy(&word, field.bytes, 8);
-    std::memcpy(buffer, &word, 8);
-#if MAX3_FIELD_FRAME
-  } else if (wordsInMemoryOrder && length > 8 && length <= 16) {
-    FieldFrame frame;
-    std::memcpy(&frame, field.bytes, 16);
-    const auto first = static_cast<std::uint64_t>(frame);
-    const auto last = static_cast<std::uint64_t>(frame >> (8 * (length - 8)));
-    std::memcpy(buffer, &first, 8);
-    std::memcpy(buffer + length - 8, &last, 8);
-#endif
-  } else if (length > 16 && length <= 32) {
-    std::uint64_t words[4];
-    std::memcpy(&words[0], field.bytes, 8);
-    std::memcpy(&words[1], field.bytes + 8, 8);
-    std::memcpy(&words[2], field.bytes + length - 16, 8);
-    std::memcpy(&words[3], field.bytes + length - 8, 8);
-    std::memcpy(buffer, &words[0], 8);
-    std::memcpy(buffer + 8, &words[1], 8);
-    std::memcpy(buffer + length - 16, &words[2], 8);
-    std::memcpy(buffer + length - 8, &words[3], 8);
-  } else {
-    std::memcpy(buffer, field.bytes, length);
-  }
-  if (capacity > length) buffer[length] = '\0';
-  return static_cast<long>(length);
-}
-
 }  // namespace
 }  // namespace max3
 
@@ -184,8 +144,7 @@ long max3_format_fixed(double value, int width, int decimals, char* buffer,
                        std::size_t capacity) noexcept {
   if (const long refused = fieldShape(width, decimals, buffer, capacity); refused != 0)
     return refused;
-  const ShortText field = formatFixed(value, width, decimals);
-  return copyField(field, buffer, capacity);
+  return formatFixedTo(value, width, decimals, buffer, capacity);
 }
 
 long max3_format_fixed_extended(max3_extended value, int width, int decimals, char* buffer,

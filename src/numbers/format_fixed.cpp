@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "c_field.h"
 #include "exponent_field.h"
 #include "fixed_field.h"
 #include "path_probe.h"
@@ -68,6 +69,19 @@ inline bool integerField(ShortText& text, Unpacked a, bool negative, std::int32_
          integerFieldInText(text, a, negative, width, decimals);
 }
 
+// A double's field, the direct one inline.
+[[gnu::always_inline]] inline void fieldOfDouble(ShortText& text, double x, std::int32_t width,
+                                                 std::int32_t decimals) {
+  Unpacked a;
+  bool negative;
+  if (!soft::unpackNormalDouble(x, a, negative)) {
+    formatOtherDouble(text, x, width, decimals);
+  } else if (!directFieldOf(text, a, negative, width, decimals) &&
+             !integerField(text, a, negative, width, decimals)) {
+    formatOtherField(text, Extended::fromBits(soft::packNormal(a, negative)), width, decimals);
+  }
+}
+
 }  // namespace
 
 ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals) {
@@ -87,15 +101,15 @@ ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals) {
 
 ShortText formatFixed(double x, std::int32_t width, std::int32_t decimals) {
   ShortText text;
-  Unpacked a;
-  bool negative;
-  if (!soft::unpackNormalDouble(x, a, negative)) {
-    formatOtherDouble(text, x, width, decimals);
-  } else if (!directFieldOf(text, a, negative, width, decimals) &&
-             !integerField(text, a, negative, width, decimals)) {
-    formatOtherField(text, Extended::fromBits(soft::packNormal(a, negative)), width, decimals);
-  }
+  fieldOfDouble(text, x, width, decimals);
   return text;
+}
+
+long formatFixedTo(double x, std::int32_t width, std::int32_t decimals, char* buffer,
+                   std::size_t capacity) noexcept {
+  ShortText text;
+  fieldOfDouble(text, x, width, decimals);
+  return copyField(text, buffer, capacity);
 }
 
 }  // namespace max3

@@ -4,6 +4,7 @@
 // fixed form (fixed_field.h) or the exponent form (exponent_field.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "decimal_form.h"
@@ -31,5 +32,10 @@ ShortText formatFixed(Extended x, std::int32_t width, std::int32_t decimals);
 // The field of a stored double: the text of formatFixed(Extended::fromDouble(x),
 // width, decimals), the direct field taken straight from the double's bits.
 ShortText formatFixed(double x, std::int32_t width, std::int32_t decimals);
+// That field handed on where a C caller wants it (c_field.h): copied into
+// `buffer`, its length given, or MAX3_NO_ROOM. The width and decimals are
+// the C interface's, checked already.
+long formatFixedTo(double x, std::int32_t width, std::int32_t decimals, char* buffer,
+                   std::size_t capacity) noexcept;
 
 }  // namespace max3
