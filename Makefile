@@ -106,7 +106,8 @@ bench:
 # fast paths of reading and writing against the step-by-step reference on
 # 10^8 values (make test tries 20,000 of each class), then every 32-bit float
 # written at five fields, every token of up to 7 bytes over 0-9 . + - e E
-# read, by both ways, alone and as a token of a text, every word of eight
+# read, by both ways, alone and as a token of a text, and handed on as the
+# C interface hands it, every word of eight
 # digits, every quotient of an integer below 2^30 by 10^1 to 10^22, and
 # 2^33 quotients of integers from 2^53 on, 2^34 products by 10^1 to 10^511
 # and 2^32 texts of 20 digits, drawn at random, in shards over all the cores.
