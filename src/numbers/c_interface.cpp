@@ -2,8 +2,6 @@
 // the reading and writing stages as max3 itself calls them. Whatever the
 // caller's floating-point settings, they compute in integers, and on the
 // x87 unit only under the numbers' own settings (settings_scope.h).
-#include <cstring>
-
 #include "c_field.h"
 #include "c_reading.h"
 #include "extended.h"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "max3/numbers.h"
 #include "parse_real.h"
@@ -12,6 +13,8 @@
 
 namespace max3 {
 
+// The status of a reading: an overflow of the reading first, then a text
+// that is no number, then an overflow of the store.
 inline int statusOf(std::uint32_t errorPosition, ArithmeticFlags readFlags,
                     ArithmeticFlags storeFlags) {
   if (readFlags != 0) return MAX3_OVERFLOW;
