@@ -514,6 +514,17 @@ template <Reading reading>
   }
 }
 
+// The same, a caller's cursor into the text moved past the token.
+template <Reading reading>
+[[gnu::always_inline]] inline Result<reading> readTokenAt(const std::uint8_t* text,
+                                                          const std::uint8_t* limit,
+                                                          const char*& cursor) {
+  const std::uint8_t* tokenEnd = text;
+  Result<reading> result = readToken<reading>(text, limit, tokenEnd);
+  cursor += tokenEnd - text;
+  return result;
+}
+
 }  // namespace
 
 ParseResult parseRealToken(const std::uint8_t* text, const std::uint8_t* limit,
@@ -523,10 +534,7 @@ ParseResult parseRealToken(const std::uint8_t* text, const std::uint8_t* limit,
 
 int readRealTokenTo(const std::uint8_t* text, const std::uint8_t* limit, const char*& cursor,
                     max3_reading& reading) noexcept {
-  const std::uint8_t* tokenEnd = text;
-  const ParseResult parsed = readToken<Reading::exact>(text, limit, tokenEnd);
-  cursor += tokenEnd - text;
-  return readingOf(parsed, reading);
+  return readingOf(readTokenAt<Reading::exact>(text, limit, cursor), reading);
 }
 
 StoredReading parseRealTokenToStoreInIntegers(const std::uint8_t* text, const std::uint8_t* limit,
@@ -536,10 +544,7 @@ StoredReading parseRealTokenToStoreInIntegers(const std::uint8_t* text, const st
 
 int readDoubleTokenTo(const std::uint8_t* text, const std::uint8_t* limit, const char*& cursor,
                       double& value) noexcept {
-  const std::uint8_t* tokenEnd = text;
-  const StoredReading stored = readToken<Reading::toStoreInIntegers>(text, limit, tokenEnd);
-  cursor += tokenEnd - text;
-  return valueOf(stored, value);
+  return valueOf(readTokenAt<Reading::toStoreInIntegers>(text, limit, cursor), value);
 }
 
 ParseResult parseReal(const std::uint8_t* text, std::uint32_t length) {
