@@ -47,13 +47,14 @@ struct TokenScan : MantissaScan, ExponentScan {};
 // byte and the most significant. Each step joins neighbours in one
 // product: pairs (10 a + b), then fours (100 a + b), then the eight
 // (10^4 a + b). A product's bits past 64 fall only in the lane that the
-// step's mask drops (or, in the last, below the bits it keeps).
+// step's mask drops (in the last, above the 32 bits of the value).
 inline std::uint64_t valueOfDigitBytes(std::uint64_t digits) {
   const std::uint64_t pairs = ((digits * (1 + (10u << 8))) >> 8) & 0x00FF'00FF'00FF'00FFu;
   const std::uint64_t fours = ((pairs * (1 + (100u << 16))) >> 16) & 0x0000'FFFF'0000'FFFFu;
   return (fours * (1 + (std::uint64_t{10'000} << 32))) >> 32;
 }
 
+// A word loaded from a text, its first byte in the lowest byte on any target.
 inline std::uint64_t inReadingOrder(std::uint64_t word) {
   if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(word);
   return word;
