@@ -8,10 +8,10 @@
 //   rounds  21 rounds, the candidates in a shuffled order in each, a burst
 //           each; the ratio of the two candidates' medians, and the spread
 //           of the rounds' own ratios.
-// The measures: the whole number (read, stored, written in the 8:3 field)
-// over the mix in its order and in a random one, reading alone beside
-// std::from_chars, writing alone beside std::to_chars, each token of the
-// mix alone the same three ways, and the throughput of a text of many
+// The measures: the whole number (read, stored, written in the 8:3 field),
+// reading alone beside std::from_chars and writing alone beside
+// std::to_chars, each over the mix in its order and in a random one; each
+// token of the mix alone the same three ways; and the throughput of a text of many
 // numbers read with max3_next_real (and with max3_next_double) beside a
 // loop of std::from_chars with the same separators skipped, on two texts:
 // the mix repeated, and 100,000 random doubles in [0, 1) with 17
@@ -44,8 +44,13 @@ constexpr int rounds = 21;
 constexpr double burstNanoseconds = 500'000;
 
 // Nanoseconds per item of `repeat` runs of `work`, which handles `items`.
+// Out of line, so that both ways of timing run the one copy of each
+// candidate's loop: inlined, each had copies of its own, and a sequence
+// short enough for the branch predictor to learn in part was learned by
+// one copy more than by another (reading the mix in a random order of
+// 4,096 tokens, 11.7 ns a number by pairs and 8.6 by rounds in one run).
 template <class Work>
-double burst(Work& work, int repeat, double items) {
+[[gnu::noinline]] double burst(Work& work, int repeat, double items) {
   const auto start = Clock::now();
   for (int i = 0; i < repeat; ++i)
     work();
@@ -115,7 +120,7 @@ Figures timeBoth(Ours ours, Theirs theirs, double items) {
 
 struct Measure {
   std::string path;     // "program" or "library"
-  std::string kind;     // whole-mix, whole-random, read, write, throughput
+  std::string kind;     // whole-mix, whole-random, read(-random), write(-random), throughput
   std::string subject;  // a token, a text, or empty
   std::string unit;     // "ns per number" or "ns per byte"
   Figures figures;
@@ -224,18 +229,25 @@ double fromCharsAll(const std::string& text) {
   return sum;
 }
 
-// One path's measures: the mix whole in both orders, reading and writing
-// alone, and each token alone the same three ways.
+// One path's measures: the mix whole, read alone and written alone, each in
+// the mix's order and in a random one, and each token alone the same three
+// ways. The random order's cost is the branches its tokens' shapes
+// mispredict; measured apart, it shows how much falls on each stage.
 template <class Whole, class Read, class Write>
 void measurePath(const std::string& path, Whole whole, Read read, Write write,
                  const std::vector<const char*>& mix, const std::vector<const char*>& shuffled,
-                 const std::vector<double>& stored) {
+                 const std::vector<double>& stored, const std::vector<double>& shuffledStored) {
   const auto n = static_cast<double>(mix.size());
+  const auto shuffledCount = static_cast<double>(shuffled.size());
   measure(path, "whole-mix", "", over(mix, whole), over(mix, bench::fromCharsToChars), n);
   measure(path, "whole-random", "", over(shuffled, whole), over(shuffled, bench::fromCharsToChars),
-          static_cast<double>(shuffled.size()));
+          shuffledCount);
   measure(path, "read", "", over(mix, read), over(mix, bench::fromChars), n);
+  measure(path, "read-random", "", over(shuffled, read), over(shuffled, bench::fromChars),
+          shuffledCount);
   measure(path, "write", "", over(stored, write), over(stored, bench::toChars), n);
+  measure(path, "write-random", "", over(shuffledStored, write),
+          over(shuffledStored, bench::toChars), shuffledCount);
   for (std::size_t i = 0; i < mix.size(); ++i) {
     const std::vector<const char*> one{mix[i]};
     const std::vector<double> value{stored[i]};
@@ -285,12 +297,15 @@ int main(int argc, char** argv) {
   std::vector<double> stored;
   for (const char* token : mix)
     stored.push_back(bench::fromChars(token));
+  std::vector<double> shuffledStored;
+  for (const char* token : shuffled)
+    shuffledStored.push_back(bench::fromChars(token));
 
   std::printf("%s: ns per number (or per byte), max3 / standard\n", build);
   measurePath("program", bench::max3ReadStoreWrite, bench::max3ReadStore, bench::max3Write, mix,
-              shuffled, stored);
+              shuffled, stored, shuffledStored);
   measurePath("library", bench::max3InterfaceReadStoreWrite, libraryReadStore, libraryWrite, mix,
-              shuffled, stored);
+              shuffled, stored, shuffledStored);
   for (const auto& named : {std::pair<std::string, std::string>{"the mix", mixText()},
                             std::pair<std::string, std::string>{"random doubles", randomText()}}) {
     // Plain references, not a structured binding: clang 14 cannot capture those.

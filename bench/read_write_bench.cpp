@@ -1,8 +1,9 @@
 // Cost per number of reading a token, storing it as a double and writing it
 // in the 8:3 field, beside the fastest standard conversions (std::from_chars
 // with std::to_chars) and strtod / strtold followed by snprintf("%8.3f");
-// reading and writing apart, each beside its standard peer; the mix in a
-// random order, where no branch can learn its sequence, beside the fixed one;
+// reading and writing apart, each beside its standard peer; all three over
+// the mix in a random order, where no branch can learn its sequence, beside
+// the fixed one;
 // each token alone; the same through the library's C interface; and reading
 // three numbers and skipping a long line through the channels. bench/measure
 // gives each as a ratio to its peer, from two ways of timing.
@@ -111,6 +112,37 @@ void FromCharsToCharsRandomOrder(benchmark::State& state) {
   timeEach(state, shuffledMix(), bench::fromCharsToChars);
 }
 BENCHMARK(FromCharsToCharsRandomOrder);
+
+// Reading alone and writing alone in the same order.
+void Max3ReadRandomOrder(benchmark::State& state) {
+  timeEach(state, shuffledMix(), bench::max3ReadStore);
+}
+BENCHMARK(Max3ReadRandomOrder);
+
+void FromCharsRandomOrder(benchmark::State& state) {
+  timeEach(state, shuffledMix(), bench::fromChars);
+}
+BENCHMARK(FromCharsRandomOrder);
+
+const std::vector<double>& shuffledStored() {
+  static const std::vector<double> values = [] {
+    std::vector<double> stored;
+    for (const char* token : shuffledMix())
+      stored.push_back(bench::fromChars(token));
+    return stored;
+  }();
+  return values;
+}
+
+void Max3WriteRandomOrder(benchmark::State& state) {
+  timeEach(state, shuffledStored(), bench::max3Write);
+}
+BENCHMARK(Max3WriteRandomOrder);
+
+void ToCharsRandomOrder(benchmark::State& state) {
+  timeEach(state, shuffledStored(), bench::toChars);
+}
+BENCHMARK(ToCharsRandomOrder);
 
 // The same through the channels: tokens read from an input buffer with
 // readReal, fields appended to the output channel, over a platform that

@@ -29,13 +29,20 @@ inline constexpr const char* tokens[] = {
 };
 inline constexpr int tokenCount = sizeof tokens / sizeof tokens[0];
 
-// 4,096 tokens drawn from the mix in one random order, the same for every
-// measurement: a sequence too long for the branch predictor to learn.
+// 65,536 tokens drawn from the mix in one random order, the same for every
+// measurement: a sequence too long for the branch predictor to learn. A
+// shorter one is learned in part, as it is timed over and over, and by how
+// much depends on where the loop's code lies. In a harness (the best of 60
+// bursts), over 4,096 tokens max3's whole number took 16.8 ns, about as in
+// the mix's order; over 16,384, 23.2; and
+// over 65,536, 262,144 and 1,048,576 alike, 24.6 to 24.7, where the standard
+// conversions took 56.4, 57.6 and then 58.1 to 58.2 ns.
+inline constexpr int randomOrderLength = 65'536;
 inline std::vector<const char*> mixInARandomOrder() {
   std::vector<const char*> sequence;
   std::mt19937 random(2026);
   std::uniform_int_distribution<int> pick(0, tokenCount - 1);
-  for (int i = 0; i < 4096; ++i)
+  for (int i = 0; i < randomOrderLength; ++i)
     sequence.push_back(tokens[pick(random)]);
   return sequence;
 }
