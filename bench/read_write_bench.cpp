@@ -66,11 +66,16 @@ void FromChars(benchmark::State& state) {
 }
 BENCHMARK(FromChars);
 
-// Writing alone: the mix's stored doubles in the 8:3 field.
-std::array<double, tokenCount> storedMix() {
-  std::array<double, tokenCount> values{};
-  for (int i = 0; i < tokenCount; ++i)
-    values[static_cast<std::size_t>(i)] = bench::fromChars(tokens[i]);
+// Writing alone: the tokens' stored doubles in the 8:3 field.
+template <class Tokens>
+std::vector<double> storedOf(const Tokens& inOrder) {
+  std::vector<double> values;
+  for (const char* token : inOrder)
+    values.push_back(bench::fromChars(token));
+  return values;
+}
+const std::vector<double>& storedMix() {
+  static const std::vector<double> values = storedOf(tokens);
   return values;
 }
 
@@ -125,12 +130,7 @@ void FromCharsRandomOrder(benchmark::State& state) {
 BENCHMARK(FromCharsRandomOrder);
 
 const std::vector<double>& shuffledStored() {
-  static const std::vector<double> values = [] {
-    std::vector<double> stored;
-    for (const char* token : shuffledMix())
-      stored.push_back(bench::fromChars(token));
-    return stored;
-  }();
+  static const std::vector<double> values = storedOf(shuffledMix());
   return values;
 }
 

@@ -33,10 +33,10 @@ inline constexpr int tokenCount = sizeof tokens / sizeof tokens[0];
 // measurement: a sequence too long for the branch predictor to learn. A
 // shorter one is learned in part, as it is timed over and over, and by how
 // much depends on where the loop's code lies. In a harness (the best of 60
-// bursts), over 4,096 tokens max3's whole number took 16.8 ns, about as in
-// the mix's order; over 16,384, 23.2; and
-// over 65,536, 262,144 and 1,048,576 alike, 24.6 to 24.7, where the standard
-// conversions took 56.4, 57.6 and then 58.1 to 58.2 ns.
+// bursts), max3's whole number took 16.8 ns over 4,096 tokens, about as in
+// the mix's order; 23.2 over 16,384; and 24.5 to 24.7 over 65,536, 262,144
+// and 1,048,576 alike, where the standard conversions took 56.4, 57.6, and
+// 57.6 to 58.2 ns.
 inline constexpr int randomOrderLength = 65'536;
 inline std::vector<const char*> mixInARandomOrder() {
   std::vector<const char*> sequence;
