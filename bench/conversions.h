@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 #include "format_fixed.h"
 #include "max3/numbers.h"
@@ -74,6 +75,15 @@ inline StandardField toChars(double value) {
 }
 inline StandardField fromCharsToChars(const char* token) {
   return toChars(fromChars(token));
+}
+
+// The doubles of tokens in their order, as the writing alone takes them.
+template <class Tokens>
+std::vector<double> storedOf(const Tokens& inOrder) {
+  std::vector<double> values;
+  for (const char* token : inOrder)
+    values.push_back(fromChars(token));
+  return values;
 }
 
 }  // namespace max3::bench

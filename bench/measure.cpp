@@ -11,10 +11,10 @@
 // The measures: the whole number (read, stored, written in the 8:3 field),
 // reading alone beside std::from_chars and writing alone beside
 // std::to_chars, each over the mix in its order and in a random one; each
-// token of the mix alone the same three ways; and the throughput of a text of many
-// numbers read with max3_next_real (and with max3_next_double) beside a
-// loop of std::from_chars with the same separators skipped, on two texts:
-// the mix repeated, and 100,000 random doubles in [0, 1) with 17
+// token of the mix alone the same three ways; and the throughput of a text
+// of many numbers read with max3_next_real (and with max3_next_double)
+// beside a loop of std::from_chars with the same separators skipped, on two
+// texts: the mix repeated, and 100,000 random doubles in [0, 1) with 17
 // significant digits.
 //
 // Usage: measure BUILD [JSON]: prints a table, and writes the figures as
@@ -294,12 +294,8 @@ int main(int argc, char** argv) {
   resetFpu();
   const std::vector<const char*> mix(std::begin(bench::tokens), std::end(bench::tokens));
   const std::vector<const char*> shuffled = bench::mixInARandomOrder();
-  std::vector<double> stored;
-  for (const char* token : mix)
-    stored.push_back(bench::fromChars(token));
-  std::vector<double> shuffledStored;
-  for (const char* token : shuffled)
-    shuffledStored.push_back(bench::fromChars(token));
+  const std::vector<double> stored = bench::storedOf(mix);
+  const std::vector<double> shuffledStored = bench::storedOf(shuffled);
 
   std::printf("%s: ns per number (or per byte), max3 / standard\n", build);
   measurePath("program", bench::max3ReadStoreWrite, bench::max3ReadStore, bench::max3Write, mix,

@@ -66,16 +66,9 @@ void FromChars(benchmark::State& state) {
 }
 BENCHMARK(FromChars);
 
-// Writing alone: the tokens' stored doubles in the 8:3 field.
-template <class Tokens>
-std::vector<double> storedOf(const Tokens& inOrder) {
-  std::vector<double> values;
-  for (const char* token : inOrder)
-    values.push_back(bench::fromChars(token));
-  return values;
-}
+// Writing alone: the mix's stored doubles in the 8:3 field.
 const std::vector<double>& storedMix() {
-  static const std::vector<double> values = storedOf(tokens);
+  static const std::vector<double> values = bench::storedOf(tokens);
   return values;
 }
 
@@ -130,7 +123,7 @@ void FromCharsRandomOrder(benchmark::State& state) {
 BENCHMARK(FromCharsRandomOrder);
 
 const std::vector<double>& shuffledStored() {
-  static const std::vector<double> values = storedOf(shuffledMix());
+  static const std::vector<double> values = bench::storedOf(shuffledMix());
   return values;
 }
 
