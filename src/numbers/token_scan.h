@@ -117,7 +117,9 @@ template <DigitSteps steps = DigitSteps::byByte, DigitSteps fractionSteps = step
                                                                const std::uint8_t* end,
                                                                MantissaScan& scan) {
   scan.negative = false;
-  if (at != end && (*at == '-' || *at == '+')) scan.negative = *at++ == '-';
+  // Most numbers have no sign: their path falls through.
+  if (at != end && (*at == '-' || *at == '+')) [[unlikely]]
+    scan.negative = *at++ == '-';
   scan.digitsStart = at;
   std::uint64_t integer = 0;
   unsigned first;
