@@ -101,11 +101,14 @@ template <DigitSteps steps>
   }
   // Each byte is read from where the run starts, not from its end, so that
   // no read waits for the text's length: only the test of the bytes left
-  // does, and that is a branch.
-  unsigned digit;
-  while (at != end && (digit = static_cast<unsigned>(*at) - '0') <= 9) {
+  // does, and that is a branch. The first byte is tested before the loop,
+  // which the run then enters straight, with no jump to its test.
+  if (at == end) return at;
+  unsigned digit = static_cast<unsigned>(*at) - '0';
+  while (digit <= 9) {
     integer = integer * 10 + digit;
-    ++at;
+    if (++at == end) break;
+    digit = static_cast<unsigned>(*at) - '0';
   }
   return at;
 }
