@@ -193,15 +193,26 @@ inline double quotientOf(std::uint64_t h, std::int32_t f, QuotientScreen p) {
   return std::bit_cast<double>((exponent << 52) + h);
 }
 
+// Near a half-way point, inside the band, the steps' double from (8).
+inline double quotientNearAHalf(std::uint64_t w, std::int32_t f, QuotientScreen p) {
+  return quotientOf(bandSignificand(w, f, p), f, p);
+}
+
+// The unit's own quotient, for 1 <= w < 2^53 and 1 <= f <= 22: the steps'
+// double wherever the screen of w and f is not near a half (7).
+inline double unitQuotient(std::uint64_t w, std::int32_t f) {
+  assert(w >= 1 && w < unitIntegers && f >= 1 && f <= largestExactPower);
+  return static_cast<double>(static_cast<std::int64_t>(w)) / powersOfTen[f];
+}
+
 // w / 10^f as the steps store it, for 1 <= w < 2^53 and 1 <= f <= 22: the
 // unit's quotient, or near a half-way point, as (7) tells beside the
 // division, the steps' double from (8), in integers.
 inline double quotient(std::uint64_t w, std::int32_t f) {
-  assert(w >= 1 && w < unitIntegers && f >= 1 && f <= largestExactPower);
-  const double q = static_cast<double>(static_cast<std::int64_t>(w)) / powersOfTen[f];
+  const double q = unitQuotient(w, f);
   const QuotientScreen p = screenOf(w, f);
   if (nearAHalf(p)) [[unlikely]]
-    return quotientOf(bandSignificand(w, f, p), f, p);
+    return quotientNearAHalf(w, f, p);
   return q;
 }
 
@@ -212,7 +223,7 @@ inline double quotientInIntegers(std::uint64_t w, std::int32_t f) {
   assert(w >= 1 && w < unitIntegers && f >= 1 && f <= largestExactPower);
   const QuotientScreen p = screenOf(w, f);
   if (nearAHalf(p)) [[unlikely]]
-    return quotientOf(bandSignificand(w, f, p), f, p);
+    return quotientNearAHalf(w, f, p);
   return quotientOf(nearestSignificand(p), f, p);
 }
 

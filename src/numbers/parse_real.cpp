@@ -312,34 +312,24 @@ inline std::optional<double> quotientInIntegers(std::uint64_t w, std::int32_t n)
   return double_unit::quotientInIntegers(w, -n);
 }
 
-// 1 to 19 digits with a point perhaps, and nothing more: the integer is
-// exact, and the scale one division by a small power.
+// A quotient by the double unit near a half-way point, the steps' double
+// then found in integers: out of line with its sign, as a call that ends
+// the short token's reading, so that its path saves no register to keep
+// the sign, or anything else, across the call.
+[[gnu::noinline]] inline StoredReading storedNearAHalf(std::uint64_t w, std::int32_t f,
+                                                       double_unit::QuotientScreen p,
+                                                       bool negative) {
+  const double stored = double_unit::quotientNearAHalf(w, f, p);
+  return {negative ? -stored : stored};
+}
+
+// A short token that the double unit does not store: a quotient of 17 to 19
+// digits, or in integers.
 template <Reading reading>
-[[gnu::always_inline]] inline Result<reading> readShort(const MantissaScan& scan) {
-  if constexpr (byTheDoubleUnit<reading>) {
-    // 19 decimals at most: every power is exact. Told so, the compiler
-    // keeps only the tests of an integer and of a quotient.
-    static_assert(digitsThatAlwaysFit <= double_unit::largestExactPower);
-    if (scan.fractionDigits < 0 || scan.fractionDigits > digitsThatAlwaysFit)
-      __builtin_unreachable();
-    const std::optional<double> stored =
-        double_unit::stored(scan.integer, -static_cast<std::int32_t>(scan.fractionDigits));
-    if (stored) {
-      notePath(NumberPath::readShortByTheDoubleUnit);
-      return {scan.negative ? -*stored : *stored};
-    }
-  }
-  if constexpr (reading == Reading::toStoreInIntegers && double_unit::unitRoundsOnce) {
-    if (scan.fractionDigits == 0) {
-      const std::optional<double> stored = double_unit::exactlyStored(scan.integer, 0);
-      if (stored) {
-        notePath(NumberPath::readShortByTheDoubleUnit);
-        return {scan.negative ? -*stored : *stored};
-      }
-    }
-  }
+[[gnu::always_inline]] inline Result<reading> readShortInIntegers(const MantissaScan& scan) {
   if constexpr (reading != Reading::exact && !byTheDoubleUnit<reading>) {
-    // At most 19 decimals, as above.
+    // A short token's 19 decimals at most: told so, the compiler keeps
+    // only the tests of a quotient.
     if (scan.fractionDigits < 0 || scan.fractionDigits > digitsThatAlwaysFit)
       __builtin_unreachable();
     if (const std::optional<double> stored =
@@ -356,6 +346,57 @@ template <Reading reading>
   if (scan.fractionDigits != 0)
     exact = divideBySmallPower(exact, static_cast<std::uint32_t>(scan.fractionDigits));
   return readPacked<reading>(exact, scan.negative, NumberPath::readShortInIntegers);
+}
+// The same out of line, for the reading by the double unit, where it ends
+// the short token's path as storedNearAHalf does. The scan comes in
+// registers, its three values that the reading needs.
+template <Reading reading>
+[[gnu::noinline]] Result<reading> readShortOtherwise(std::uint64_t integer,
+                                                     std::int64_t fractionDigits, bool negative) {
+  MantissaScan scan;
+  scan.integer = integer;
+  scan.fractionDigits = fractionDigits;
+  scan.negative = negative;
+  return readShortInIntegers<reading>(scan);
+}
+
+// 1 to 19 digits with a point perhaps, and nothing more: the integer is
+// exact, and the scale one division by a small power.
+template <Reading reading>
+[[gnu::always_inline]] inline Result<reading> readShort(const MantissaScan& scan) {
+  if constexpr (byTheDoubleUnit<reading>) {
+    // 19 decimals at most: every power is exact. Told so, the compiler
+    // keeps only the tests of an integer and of a quotient.
+    static_assert(digitsThatAlwaysFit <= double_unit::largestExactPower);
+    if (scan.fractionDigits < 0 || scan.fractionDigits > digitsThatAlwaysFit)
+      __builtin_unreachable();
+    const std::uint64_t w = scan.integer;
+    const auto f = static_cast<std::int32_t>(scan.fractionDigits);
+    if (f == 0) {
+      if (const std::optional<double> stored = double_unit::stored(w, 0)) {
+        notePath(NumberPath::readShortByTheDoubleUnit);
+        return {scan.negative ? -*stored : *stored};
+      }
+    } else if (w - 1 < double_unit::unitIntegers - 1) {
+      notePath(NumberPath::readShortByTheDoubleUnit);
+      const double q = double_unit::unitQuotient(w, f);
+      const double_unit::QuotientScreen p = double_unit::screenOf(w, f);
+      if (double_unit::nearAHalf(p)) [[unlikely]]
+        return storedNearAHalf(w, f, p, scan.negative);
+      return {scan.negative ? -q : q};
+    }
+    return readShortOtherwise<reading>(scan.integer, scan.fractionDigits, scan.negative);
+  }
+  if constexpr (reading == Reading::toStoreInIntegers && double_unit::unitRoundsOnce) {
+    if (scan.fractionDigits == 0) {
+      const std::optional<double> stored = double_unit::exactlyStored(scan.integer, 0);
+      if (stored) {
+        notePath(NumberPath::readShortByTheDoubleUnit);
+        return {scan.negative ? -*stored : *stored};
+      }
+    }
+  }
+  return readShortInIntegers<reading>(scan);
 }
 
 inline bool isShort(const MantissaScan& scan) {
