@@ -51,12 +51,15 @@ namespace {
 }
 
 // The direct field of a zero or a normal value, the common field's shifts
-// and masks constants.
+// and masks constants. The common field is the likely one, its width and
+// decimals tested in one branch (two would be a jump past the other
+// fields' path), so that its path falls through from the entry: placed
+// anywhere, it then takes about as long.
 [[gnu::always_inline]] inline bool directFieldOf(ShortText& text, Unpacked a, bool negative,
                                                  std::int32_t width, std::int32_t decimals) {
-  return width == commonField.width && decimals == commonField.decimals
-             ? directField(text, a, negative, commonField.width, commonField.decimals)
-             : directField(text, a, negative, width, decimals);
+  if ((width == commonField.width) & (decimals == commonField.decimals)) [[likely]]
+    return directField(text, a, negative, commonField.width, commonField.decimals);
+  return directField(text, a, negative, width, decimals);
 }
 
 // An integer's long field, where the direct field leaves it: inline, as
