@@ -373,9 +373,11 @@ template <Reading reading>
     const std::uint64_t w = scan.integer;
     const auto f = static_cast<std::int32_t>(scan.fractionDigits);
     if (f == 0) {
-      if (const std::optional<double> stored = double_unit::stored(w, 0)) {
+      // An integer the unit converts rounded once, as the store rounds it.
+      if (w < double_unit::exactIntegers) {
         notePath(NumberPath::readShortByTheDoubleUnit);
-        return {scan.negative ? -*stored : *stored};
+        const double stored = static_cast<double>(static_cast<std::int64_t>(w));
+        return {scan.negative ? -stored : stored};
       }
     } else if (w - 1 < double_unit::unitIntegers - 1) {
       notePath(NumberPath::readShortByTheDoubleUnit);
