@@ -315,11 +315,12 @@ inline std::optional<double> quotientInIntegers(std::uint64_t w, std::int32_t n)
 // A quotient by the double unit near a half-way point, the steps' double
 // then found in integers: out of line with its sign, as a call that ends
 // the short token's reading, so that its path saves no register to keep
-// the sign, or anything else, across the call.
+// the sign, or anything else, across the call. The screen is taken again
+// here: passed in, its two shifts would be packed into one register on
+// every quotient's path.
 [[gnu::noinline]] inline StoredReading storedNearAHalf(std::uint64_t w, std::int32_t f,
-                                                       double_unit::QuotientScreen p,
                                                        bool negative) {
-  const double stored = double_unit::quotientNearAHalf(w, f, p);
+  const double stored = double_unit::quotientNearAHalf(w, f, double_unit::screenOf(w, f));
   return {negative ? -stored : stored};
 }
 
@@ -379,12 +380,11 @@ template <Reading reading>
         const double stored = static_cast<double>(static_cast<std::int64_t>(w));
         return {scan.negative ? -stored : stored};
       }
-    } else if (w - 1 < double_unit::unitIntegers - 1) {
+    } else if (w - 1 < double_unit::unitIntegers - 1) [[likely]] {
       notePath(NumberPath::readShortByTheDoubleUnit);
       const double q = double_unit::unitQuotient(w, f);
-      const double_unit::QuotientScreen p = double_unit::screenOf(w, f);
-      if (double_unit::nearAHalf(p)) [[unlikely]]
-        return storedNearAHalf(w, f, p, scan.negative);
+      if (double_unit::nearAHalf(double_unit::screenOf(w, f))) [[unlikely]]
+        return storedNearAHalf(w, f, scan.negative);
       return {scan.negative ? -q : q};
     }
     return readShortOtherwise<reading>(scan.integer, scan.fractionDigits, scan.negative);
