@@ -324,8 +324,10 @@ inline std::optional<double> quotientInIntegers(std::uint64_t w, std::int32_t n)
   return {negative ? -stored : stored};
 }
 
-// A short token that the double unit does not store: a quotient of 17 to 19
-// digits, or in integers.
+// A short token read in integers: its extended value, or, to be stored
+// where the double unit does not store it, a quotient in integers alone
+// (of a w below 2^53, or from 2^53 on outside the band) or the extended
+// value stored.
 template <Reading reading>
 [[gnu::always_inline]] inline Result<reading> readShortInIntegers(const MantissaScan& scan) {
   if constexpr (reading != Reading::exact && !byTheDoubleUnit<reading>) {
