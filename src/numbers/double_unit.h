@@ -93,6 +93,10 @@ inline constexpr std::int32_t largestExactPower = 22;  // 5^22 < 2^53: 10^22 is 
 inline constexpr std::uint64_t unitIntegers = std::uint64_t{1} << 53;
 // Every integer below this the unit converts as a signed one, rounded once.
 inline constexpr std::uint64_t exactIntegers = std::uint64_t{1} << 63;
+inline double unitInteger(std::uint64_t w) {
+  assert(w < exactIntegers);
+  return static_cast<double>(static_cast<std::int64_t>(w));
+}
 
 inline constexpr double powersOfTen[largestExactPower + 1] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -202,7 +206,7 @@ inline double quotientNearAHalf(std::uint64_t w, std::int32_t f, QuotientScreen 
 // double wherever the screen of w and f is not near a half (7).
 inline double unitQuotient(std::uint64_t w, std::int32_t f) {
   assert(w >= 1 && w < unitIntegers && f >= 1 && f <= largestExactPower);
-  return static_cast<double>(static_cast<std::int64_t>(w)) / powersOfTen[f];
+  return unitInteger(w) / powersOfTen[f];
 }
 
 // w / 10^f as the steps store it, for 1 <= w < 2^53 and 1 <= f <= 22: the
@@ -260,21 +264,18 @@ inline bool longQuotientInIntegers(std::uint64_t w, std::int32_t f, double& stor
 // The unit must compute under the settings the argument needs (round to
 // nearest, every fault masked): the program's, which it loads at start.
 inline std::optional<double> stored(std::uint64_t w, std::int32_t n) {
-  const auto integer = [](std::uint64_t i) {
-    return static_cast<double>(static_cast<std::int64_t>(i));
-  };
   if (w - 1 < unitIntegers - 1) {
     if (n > 0) {
       if (n > largestExactPower || w > exactProducts.bound[n]) return std::nullopt;
-      return integer(w) * powersOfTen[n];
+      return unitInteger(w) * powersOfTen[n];
     }
     if (n < 0) {
       if (n < -largestExactPower) return std::nullopt;
       return quotient(w, -n);
     }
-    return integer(w);
+    return unitInteger(w);
   }
-  if (n == 0 && w < exactIntegers) return integer(w);  // 0, or from 2^53 on
+  if (n == 0 && w < exactIntegers) return unitInteger(w);  // 0, or from 2^53 on
   return std::nullopt;
 }
 
@@ -300,7 +301,7 @@ inline std::optional<double> exactlyStored(std::uint64_t w, std::int32_t n) {
   if (static_cast<std::uint32_t>(n) > static_cast<std::uint32_t>(largestExactPower) ||
       w - 1 >= exactDoubles.bound[n])
     return std::nullopt;
-  const double integer = static_cast<double>(static_cast<std::int64_t>(w));
+  const double integer = unitInteger(w);
   return n == 0 ? integer : integer * powersOfTen[n];
 }
 

@@ -379,7 +379,7 @@ template <Reading reading>
       // An integer the unit converts rounded once, as the store rounds it.
       if (w < double_unit::exactIntegers) {
         notePath(NumberPath::readShortByTheDoubleUnit);
-        const double stored = static_cast<double>(static_cast<std::int64_t>(w));
+        const double stored = double_unit::unitInteger(w);
         return {scan.negative ? -stored : stored};
       }
     } else if (w - 1 < double_unit::unitIntegers - 1) [[likely]] {
